@@ -1,0 +1,18 @@
+# Writes a GNU ld version script that exports every function the public header
+# declares (ZYRAK_API ... ZYRAK_CALL name(...)) and hides everything else.
+file(READ "${HEADER}" text)
+string(REGEX MATCHALL "ZYRAK_CALL[ \t\r\n]+[A-Za-z_][A-Za-z0-9_]*[ \t]*\\(" decls "${text}")
+set(names "")
+foreach(d IN LISTS decls)
+  string(REGEX REPLACE "ZYRAK_CALL[ \t\r\n]+([A-Za-z_][A-Za-z0-9_]*).*" "\\1" n "${d}")
+  list(APPEND names "${n}")
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+set(body "ZYRAKUSB_1 {\n  global:\n")
+foreach(n IN LISTS names)
+  string(APPEND body "    ${n};\n")
+endforeach()
+string(APPEND body "  local:\n    *;\n};\n")
+file(WRITE "${OUT}.tmp" "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")

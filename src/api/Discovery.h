@@ -1,0 +1,43 @@
+// Finding the instruments on the bus and giving each a channel, readying a
+// channel, and tearing it all down again.
+#pragma once
+
+#include <cstdint>
+
+namespace zyrak {
+
+class Library;
+
+inline constexpr uint16_t kInstrumentVendorId = 0x7A2E;
+inline constexpr uint16_t kFirstProductId = 0x2EA0;
+inline constexpr uint16_t kLastProductId = 0x2EDE;
+
+bool IsInstrument(uint16_t vendorId, uint16_t productId);
+// The command dialect a product ID implies: 3, 2 or 0.
+int32_t UsbTypeForProduct(uint16_t productId);
+// The two laser-controller products.
+bool IsLaserController(uint16_t productId);
+
+// Rebuilds every channel from the driver's list. 1 when the driver reported at
+// least one device of the class, else 0 (InitFlag then stays 0).
+int32_t RunDiscovery(Library& lib);
+
+// Readies channel `ch` (zyrakTestUSB): pixel count, modes, packets, buffers,
+// configuration packet, stored parameters, low-noise switch.
+int32_t ReadyChannel(Library& lib, int32_t timingMode, int32_t pixels, int32_t inputMode, int32_t ch);
+
+// Releases one channel; the whole library when it was the last ready one.
+int32_t CloseChannel(Library& lib, int32_t ch);
+
+// Closes and drops every device, the probe device, the identity blocks and
+// the EEPROM image.
+void CloseAllDevices(Library& lib);
+
+// The product ID of the channel's device (0 without discovery), also kept in
+// the library as the enumerated IDs.
+int32_t ReadChannelIds(Library& lib, int32_t ch);
+
+// Pixel count after the input-mode doubling.
+uint32_t PixelCountFor(int32_t pixels, int32_t inputMode);
+
+}  // namespace zyrak

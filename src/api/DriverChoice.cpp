@@ -1,0 +1,37 @@
+#include "api/DriverChoice.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/NullDriver.h"
+#include "platform/sim/SimDriver.h"
+#if defined(ZYRAK_WITH_LIBUSB)
+#include "platform/libusb/LibusbDriver.h"
+#endif
+
+namespace zyrak {
+
+std::unique_ptr<KernelDriver> MakeSimDriver(const std::string& bench, std::string& error) {
+  if (bench.empty() || bench == "1") return std::make_unique<sim::SimDriver>(sim::DefaultBench());
+  auto cfg = sim::LoadBenchFile(bench, error);
+  if (!cfg) return nullptr;
+  return std::make_unique<sim::SimDriver>(*cfg);
+}
+
+std::unique_ptr<KernelDriver> MakeUsbDriver() {
+#if defined(ZYRAK_WITH_LIBUSB)
+  if (auto d = MakeLibusbDriver()) return d;
+#endif
+  return std::make_unique<NullDriver>();
+}
+
+std::unique_ptr<KernelDriver> ChooseDriver() {
+  const char* env = std::getenv("ZYRAK_SIMULATOR");
+  if (env == nullptr || *env == '\0') return MakeUsbDriver();
+  std::string error;
+  if (auto d = MakeSimDriver(env, error)) return d;
+  std::fprintf(stderr, "zyrakusb: ZYRAK_SIMULATOR: %s\n", error.c_str());
+  return std::make_unique<NullDriver>();
+}
+
+}  // namespace zyrak

@@ -1,0 +1,26 @@
+// Which driver the library talks through: real instruments (libusb) or the
+// simulated bench, chosen once per Library from ZYRAK_SIMULATOR unless the
+// application chose in code (zyrakUseSimulator / zyrakUseUsb).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/KernelDriver.h"
+
+namespace zyrak {
+
+// ZYRAK_SIMULATOR unset or empty: libusb; "1": the default bench; otherwise
+// the path of a bench file. A bench file that cannot be used is reported on
+// stderr and leaves a bench with no instruments, so every call returns -1.
+std::unique_ptr<KernelDriver> ChooseDriver();
+
+// The simulator on a bench file ("" or "1": the default bench). Null with
+// `error` set when the file is missing or malformed.
+std::unique_ptr<KernelDriver> MakeSimDriver(const std::string& bench, std::string& error);
+
+// Real instruments; a driver with no devices when libusb is not built in or
+// cannot start.
+std::unique_ptr<KernelDriver> MakeUsbDriver();
+
+}  // namespace zyrak

@@ -1,0 +1,16 @@
+#include "api/EntryFrame.h"
+
+#include "api/Discovery.h"
+#include "api/Library.h"
+
+namespace zyrak {
+
+std::optional<int32_t> Enter(Library& lib, int32_t ch, unsigned steps) {
+  if ((steps & entry::kDiscover) != 0 && lib.initFlag == 0) RunDiscovery(lib);
+  if ((steps & entry::kSerialBusy) != 0 && lib.serialBusy != 0) return kSerialBusyCode;
+  if ((steps & entry::kPresence) != 0 && lib.devicesPresent == 0) return kNoInstrument;
+  if ((steps & entry::kChannel) != 0 && !ValidChannel(ch)) return kBadChannel;
+  return std::nullopt;
+}
+
+}  // namespace zyrak

@@ -1,0 +1,62 @@
+#include "platform/sim/SimDriver.h"
+
+namespace zyrak::sim {
+
+SimDriver::SimDriver(const BenchConfig& bench) {
+  for (const auto& c : bench.instruments) Add(c);
+}
+
+SimDriver::~SimDriver() = default;
+
+SimInstrument& SimDriver::Add(const InstrumentConfig& config) {
+  instruments_.push_back(std::make_unique<SimInstrument>(config));
+  return *instruments_.back();
+}
+
+int SimDriver::CountInterfaces(const Guid& cls) {
+  if (!(cls == kInstrumentClass)) return 0;
+  int n = 0;
+  for (const auto& i : instruments_) n += i->Present() ? 1 : 0;
+  return n;
+}
+
+Handle SimDriver::Open(const Guid& cls, int index) {
+  if (!(cls == kInstrumentClass) || index < 0) return kInvalidHandle;
+  int seen = 0;
+  for (size_t i = 0; i < instruments_.size(); ++i) {
+    if (!instruments_[i]->Present()) continue;
+    if (seen++ == index) {
+      const Handle h = nextHandle_++;
+      handles_[h] = i;
+      return h;
+    }
+  }
+  return kInvalidHandle;
+}
+
+void SimDriver::Close(Handle h) {
+  const auto it = handles_.find(h);
+  if (it == handles_.end()) return;
+  // Closing a handle ends whatever it still had outstanding.
+  instruments_[it->second]->FailPending(-1, syserr::kOperationAborted);
+  handles_.erase(it);
+}
+
+IoResult SimDriver::Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
+  const auto it = handles_.find(h);
+  RecordedRequest rec;
+  rec.instrument = it == handles_.end() ? -1 : static_cast<int>(it->second);
+  rec.code = code;
+  rec.in.assign(in.begin(), in.end());
+  rec.outSize = out.size();
+  requests_.push_back(std::move(rec));
+  if (it == handles_.end()) {
+    done.bytes = 0;
+    done.error = syserr::kInvalidHandle;
+    done.complete = true;
+    return {IoStatus::Failed, 0, syserr::kInvalidHandle};
+  }
+  return instruments_[it->second]->Control(code, in, out, done);
+}
+
+}  // namespace zyrak::sim

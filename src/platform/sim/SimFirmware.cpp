@@ -1,0 +1,64 @@
+#include "platform/sim/SimFirmware.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "usb/Opcodes.h"
+
+namespace zyrak::sim {
+
+namespace {
+
+HandlerTable BuildHandlerTable() {
+  HandlerTable t;
+  RegisterSpineOpcodes(t);
+  return t;
+}
+
+const HandlerTable& Handlers() {
+  static const HandlerTable table = BuildHandlerTable();
+  return table;
+}
+
+}  // namespace
+
+SimFirmware::SimFirmware(const InstrumentConfig& config) : config_(config) {}
+
+void SimFirmware::OnCommand(const uint8_t* data, size_t len) {
+  Packet cmd{};
+  std::memcpy(cmd.data(), data, std::min(len, cmd.size()));
+  received.push_back(cmd);
+  const OpcodeHandler h = Handlers().handlers[cmd[0]];
+  if (h == nullptr) {
+    unknownOpcodes.push_back(cmd[0]);
+    return;
+  }
+  h(*this, cmd);
+}
+
+void SimFirmware::OnVendorOut(uint8_t request, uint16_t, uint16_t, const uint8_t* data, size_t len) {
+  // Request 0x46 carries an ordinary command packet as its data stage.
+  if (request == vendor::kPacketRequest) OnCommand(data, len);
+}
+
+std::vector<uint8_t> SimFirmware::OnVendorIn(uint8_t request, uint16_t value, uint16_t, uint16_t length) {
+  std::vector<uint8_t> out(length, 0);
+  if (request == vendor::kStopRequest && value == vendor::kStopValue) {
+    ++state.stopIntegrations;
+    return out;
+  }
+  return {};
+}
+
+void SimFirmware::Reset() {
+  answers_.clear();
+  state.configured = false;
+}
+
+std::vector<uint8_t> SimFirmware::TakeAnswer() {
+  std::vector<uint8_t> a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
+}  // namespace zyrak::sim
