@@ -4,6 +4,7 @@
 // in-place and reordered versions.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -104,6 +105,7 @@ inline void Convolve(const double* c, int32_t h, const double* in, double* out, 
 inline double Power(double x, int32_t k) {
   if (k == 0) return 1.0;
   if (x == 0.0) return 0.0;
+  if (k == 1) return x;
   return std::pow(x, static_cast<double>(k));
 }
 
@@ -172,6 +174,26 @@ inline void ResampleWavelength(const double* b, const double (*segments)[4], int
     } else {
       out[i] = spectrum[k];
     }
+  }
+}
+
+}  // namespace zyrak::dsp::reference
+
+namespace zyrak::dsp::reference {
+
+// The ten segment cubics of the wavelength export: every tenth pixel of the
+// segment plus the next sample position (kept inside the spectrum) as the
+// closing point, pixel fitted against wavelength.
+inline void BuildSegments(const double* a, int32_t pixels, double (*segments)[4]) {
+  const int32_t width = pixels / 10, samples = width / 10;
+  std::vector<double> axis(samples + 1), pixel(samples + 1);
+  for (int32_t k = 0; k < 10; ++k) {
+    for (int32_t j = 0; j <= samples; ++j) {
+      const int32_t p = std::min(k * width + 10 * j, pixels - 1);
+      pixel[j] = p;
+      axis[j] = Cubic(a, p);
+    }
+    PolyFit3(axis.data(), pixel.data(), samples + 1, segments[k]);
   }
 }
 

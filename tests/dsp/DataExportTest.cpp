@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MessageRecorder.h"
+#include "ReferenceLoops.h"
 #include "dsp/DataExport.h"
 
 namespace zyrak::dsp {
@@ -62,6 +63,29 @@ TEST_F(DataExportTest, LinearInterpolationBetweenPixels) {
     const double expected = x % 2 == 0 ? spectrum[x / 2] : (spectrum[(x - 1) / 2] + spectrum[(x + 1) / 2]) / 2.0;
     EXPECT_NEAR(out[i], expected, 1e-8) << x;
   }
+}
+
+// The export must do exactly the plain loop's arithmetic: same samples, same
+// closing points, same fits, same evaluation, bit for bit.
+TEST_F(DataExportTest, MatchesThePlainLoopBitForBit) {
+  spectrum.resize(3000);
+  for (int p = 0; p < 3000; ++p) spectrum[p] = 500.0 + 400.0 * std::sin(p * 0.01) + (p % 3);
+  coefs = ExportCoefficients{};
+  const double a[4] = {350.0, 0.2, -2e-6, 1e-11};
+  const double b[4] = {-1750.0, 5.0, 0.0, 0.0};
+  for (int i = 0; i < 4; ++i) {
+    coefs.a[i] = a[i];
+    coefs.b[i] = b[i];
+  }
+  int32_t result = 0;
+  const auto out = Run(0, 360, 900, 1, 3000, result);
+  ASSERT_EQ(result, 1);
+  double segments[10][4];
+  reference::BuildSegments(a, 3000, segments);
+  std::vector<double> expected(out.size(), kUnwritten);
+  reference::ResampleWavelength(b, segments, 300, spectrum.data(), 3000, 360, 1, static_cast<int32_t>(out.size()),
+                                expected.data());
+  EXPECT_EQ(out, expected);
 }
 
 TEST_F(DataExportTest, LastPixelAndBeyond) {
