@@ -6,6 +6,7 @@
 // nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -32,10 +33,17 @@ std::vector<double> Spectrum(int64_t n) {
   return v;
 }
 
-constexpr int32_t kHalf = 5;          // moving-average half-width
-constexpr int32_t kWindow = 5;        // fixed Savitzky-Golay table, 11 points
-constexpr int32_t kDerivHalf = 10;    // Savitzky-Golay derivative window, 21 points
-constexpr int32_t kFourierStrength = 50;
+// The parameters reach both sides at run time, as they reach the library
+// from a caller: a reference loop compiled for one constant window would be
+// measuring the compiler's unrolling, not the library's layers.
+int32_t Opaque(int32_t v) {
+  volatile int32_t hidden = v;
+  return hidden;
+}
+const int32_t kHalf = Opaque(5);        // moving-average half-width
+const int32_t kWindow = Opaque(5);      // fixed Savitzky-Golay table, 11 points
+const int32_t kDerivHalf = Opaque(10);  // Savitzky-Golay derivative window, 21 points
+const int32_t kFourierStrength = Opaque(50);
 
 void MovingAverage_Library(benchmark::State& st) {
   auto data = Spectrum(st.range(0));
@@ -184,13 +192,17 @@ ZYRAK_PAIR(DataExport)
 // Prints the usual table and keeps each run's CPU time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> cpu;  // "Name_Library/2048" -> ns per iteration
+  // "Name_Library/2048" -> CPU time per iteration, the best of the
+  // repetitions: the machine is shared, and interference only ever adds.
+  std::map<std::string, double> cpu;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const auto [it, fresh] = cpu.emplace(r.benchmark_name(), r.GetAdjustedCPUTime());
+      if (!fresh) it->second = std::min(it->second, r.GetAdjustedCPUTime());
+    }
   }
 };
 

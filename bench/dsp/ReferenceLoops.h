@@ -106,6 +106,7 @@ inline double Power(double x, int32_t k) {
   if (k == 0) return 1.0;
   if (x == 0.0) return 0.0;
   if (k == 1) return x;
+  if (k == 2) return x * x;
   return std::pow(x, static_cast<double>(k));
 }
 

@@ -27,11 +27,13 @@ TEST(Smoothing, MovingAverageExamples) {
   EXPECT_EQ(zigzag, (std::vector<double>{0, 1, 2, 1, 0}));
 }
 
-// The in-place filters hold results back in a ring; they must give exactly
-// what the out-of-place definition gives, edges and short spectra included.
+// The in-place filters work block by block from a copy of the originals;
+// they must give exactly what the out-of-place definition gives: edges,
+// short spectra and block boundaries (every 2048 points) included.
 TEST(Smoothing, InPlaceFiltersMatchTheDefinitionBitForBit) {
   for (int h : {1, 2, 5, 31, 100}) {
-    for (int n : {2 * h, 2 * h + 1, 2 * h + 2, 3 * h + 1, 4 * h + 3, 1000}) {
+    for (int n : {2 * h, 2 * h + 1, 2 * h + 2, 3 * h + 1, 4 * h + 3, 1000, 2048 + 2 * h, 2049 + 2 * h,
+                  4096 + 2 * h + 1, 9000}) {
       const auto in = Noisy(n, 100 * h + n);
       std::vector<double> expected(n), got = in;
       reference::MovingAverage(in.data(), expected.data(), n, h);
@@ -40,7 +42,7 @@ TEST(Smoothing, InPlaceFiltersMatchTheDefinitionBitForBit) {
     }
   }
   for (int w = 2; w <= 5; ++w) {
-    for (int n : {2 * w, 2 * w + 1, 2 * w + 2, 37, 1000}) {
+    for (int n : {2 * w, 2 * w + 1, 2 * w + 2, 37, 2048 + 2 * w, 6000}) {
       const auto in = Noisy(n, 7 * w + n);
       std::vector<double> expected(n), got = in;
       reference::SavitzkyGolayTable(in.data(), expected.data(), n, w);
