@@ -94,21 +94,34 @@ Handle LibusbDriver::Open(const Guid& cls, int index) {
   if (cls != kInstrumentClass || index < 0) return kInvalidHandle;
   libusb::DeviceList list(ctx_);
   if (static_cast<size_t>(index) >= list.Instruments().size()) return kInvalidHandle;
-  libusb_device_handle* h = nullptr;
-  int rc = libusb_open(list.Instruments()[static_cast<size_t>(index)], &h);
+  libusb_device* device = list.Instruments()[static_cast<size_t>(index)];
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Handle handle = nextHandle_;
+  // A device already open through another handle is shared: its interface
+  // can be claimed only once.
+  for (const auto& [h, dev] : open_) {
+    if (libusb_get_device(dev->Handle()) != device) continue;
+    dev->Attach(handle);
+    open_.emplace(handle, dev);
+    ++nextHandle_;
+    return handle;
+  }
+  libusb_device_handle* uh = nullptr;
+  int rc = libusb_open(device, &uh);
   if (rc == LIBUSB_SUCCESS) {
-    libusb_set_auto_detach_kernel_driver(h, 1);  // NOT_SUPPORTED off Linux: nothing to detach
-    rc = libusb_claim_interface(h, 0);
-    if (rc != LIBUSB_SUCCESS) libusb_close(h);
+    libusb_set_auto_detach_kernel_driver(uh, 1);  // NOT_SUPPORTED off Linux: nothing to detach
+    rc = libusb_claim_interface(uh, 0);
+    if (rc != LIBUSB_SUCCESS) libusb_close(uh);
   }
   if (rc != LIBUSB_SUCCESS) {
     if (rc == LIBUSB_ERROR_ACCESS) HintAccess();
     return kInvalidHandle;
   }
-  auto dev = std::make_shared<OpenDevice>(h);
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Handle handle = nextHandle_++;
+  auto dev = std::make_shared<OpenDevice>(uh);
+  dev->Attach(handle);
   open_.emplace(handle, std::move(dev));
+  ++nextHandle_;
   return handle;
 }
 
@@ -121,10 +134,10 @@ void LibusbDriver::Close(Handle h) {
     dev = std::move(it->second);
     open_.erase(it);
   }
-  dev->Shut();
-  dev->CancelAndWait(-1);
-  // The handle itself closes with the last reference (a request still running
-  // on another thread holds one).
+  dev->Detach(h);
+  dev->CancelAndWait(-1, h);
+  // The device closes with its last reference: another handle to it, or a
+  // request still running on another thread, keeps it open until then.
 }
 
 std::shared_ptr<OpenDevice> LibusbDriver::Find(Handle h) {
@@ -158,8 +171,8 @@ IoResult LibusbDriver::Control(Handle h, uint32_t code, ByteView in, MutableByte
       dev->CancelAndWait(in[0]);
       return Finish(done, 0);
     case ioctl::kControlTransfer: return ControlTransfer(*dev, in, out, done);
-    case ioctl::kBufferedTransfer: return DataTransfer(*dev, true, in, out, done);
-    case ioctl::kDirectTransfer: return DataTransfer(*dev, false, in, out, done);
+    case ioctl::kBufferedTransfer: return DataTransfer(*dev, h, true, in, out, done);
+    case ioctl::kDirectTransfer: return DataTransfer(*dev, h, false, in, out, done);
     default: return Finish(done, 0, syserr::kInvalidParameter);
   }
 }
@@ -177,10 +190,10 @@ IoResult LibusbDriver::ControlTransfer(OpenDevice& dev, ByteView in, MutableByte
   return Finish(done, kRequestBlockSize, libusb::SystemError(rc));
 }
 
-IoResult LibusbDriver::DataTransfer(OpenDevice& dev, bool buffered, ByteView in, MutableByteView out, Overlapped& done) {
+IoResult LibusbDriver::DataTransfer(OpenDevice& dev, Handle h, bool buffered, ByteView in, MutableByteView out, Overlapped& done) {
   const auto r = libusb::ParseData(buffered, in, out);
   if (!r) return Finish(done, 0, syserr::kInvalidParameter);
-  return dev.Submit(*r, done);
+  return dev.Submit(h, *r, done);
 }
 
 std::unique_ptr<KernelDriver> MakeLibusbDriver() {

@@ -38,7 +38,7 @@ class LibusbDriver final : public KernelDriver {
  private:
   std::shared_ptr<libusb::OpenDevice> Find(Handle h);
   IoResult ControlTransfer(libusb::OpenDevice& dev, ByteView in, MutableByteView out, Overlapped& done);
-  IoResult DataTransfer(libusb::OpenDevice& dev, bool buffered, ByteView in, MutableByteView out, Overlapped& done);
+  IoResult DataTransfer(libusb::OpenDevice& dev, Handle h, bool buffered, ByteView in, MutableByteView out, Overlapped& done);
   void HintAccess();
 
   libusb_context* ctx_;

@@ -12,6 +12,7 @@ namespace zyrak::libusb {
 struct PendingTransfer {
   OpenDevice* device = nullptr;
   uint64_t id = 0;
+  zyrak::Handle owner = kInvalidHandle;
   libusb_transfer* transfer = nullptr;
   Overlapped* done = nullptr;
   uint8_t endpoint = 0;
@@ -48,7 +49,10 @@ OpenDevice::OpenDevice(libusb_device_handle* h) : handle_(h) {
 }
 
 OpenDevice::~OpenDevice() {
-  Shut();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    owners_.clear();
+  }
   CancelAndWait(-1);
   libusb_release_interface(handle_, 0);
   libusb_close(handle_);
@@ -56,12 +60,17 @@ OpenDevice::~OpenDevice() {
 
 uint8_t OpenDevice::TransferType(uint8_t endpoint) const { return types_[Slot(endpoint)]; }
 
-void OpenDevice::Shut() {
+void OpenDevice::Attach(zyrak::Handle owner) {
   std::lock_guard<std::mutex> lock(mutex_);
-  shut_ = true;
+  owners_.insert(owner);
 }
 
-IoResult OpenDevice::Submit(const DataRequest& r, Overlapped& done) {
+void OpenDevice::Detach(zyrak::Handle owner) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  owners_.erase(owner);
+}
+
+IoResult OpenDevice::Submit(zyrak::Handle owner, const DataRequest& r, Overlapped& done) {
   auto fail = [&](uint32_t error) -> IoResult {
     Complete(done, r.offset, error);
     return {IoStatus::Failed, r.offset, error};
@@ -73,6 +82,7 @@ IoResult OpenDevice::Submit(const DataRequest& r, Overlapped& done) {
   auto p = std::make_unique<PendingTransfer>();
   p->device = this;
   p->done = &done;
+  p->owner = owner;
   p->endpoint = r.endpoint;
   p->offset = r.offset;
   p->usbdStatus = r.usbdStatus;
@@ -90,15 +100,17 @@ IoResult OpenDevice::Submit(const DataRequest& r, Overlapped& done) {
   else
     libusb_fill_bulk_transfer(p->transfer, handle_, r.endpoint, data, static_cast<int>(length), OnComplete, p.get(), 0);
 
-  // Registered and submitted under the lock: an abort arriving meanwhile must
-  // either not see the transfer or find it truly in flight, or it would wait
-  // for a callback that never comes.
+  // Registered and submitted under the lock: an abort or close arriving
+  // meanwhile must either not see the transfer or find it truly in flight, or
+  // it would wait for a callback that never comes. A closed handle starts
+  // nothing, so its close leaves nothing behind.
   std::unique_lock<std::mutex> lock(mutex_);
-  const int rc = shut_ ? LIBUSB_ERROR_NO_DEVICE : libusb_submit_transfer(p->transfer);
+  const bool open = owners_.count(owner) != 0;
+  const int rc = open ? libusb_submit_transfer(p->transfer) : LIBUSB_ERROR_OTHER;
   if (rc != LIBUSB_SUCCESS) {
     lock.unlock();
     libusb_free_transfer(p->transfer);
-    return fail(SystemError(rc));
+    return fail(open ? SystemError(rc) : syserr::kInvalidHandle);
   }
   p->id = ++submitted_;
   pending_.emplace(p->id, p.get());
@@ -119,9 +131,11 @@ void LIBUSB_CALL OpenDevice::OnComplete(libusb_transfer* t) {
   dev.settled_.notify_all();
 }
 
-void OpenDevice::CancelAndWait(int endpoint) {
+void OpenDevice::CancelAndWait(int endpoint, zyrak::Handle owner) {
   std::unique_lock<std::mutex> lock(mutex_);
-  auto matches = [&](const PendingTransfer* p) { return endpoint < 0 || p->endpoint == endpoint; };
+  auto matches = [&](const PendingTransfer* p) {
+    return (endpoint < 0 || p->endpoint == endpoint) && (owner == kInvalidHandle || p->owner == owner);
+  };
   std::vector<uint64_t> cancelled;
   for (const auto& [id, p] : pending_) {
     if (!matches(p)) continue;

@@ -1,4 +1,9 @@
 // One opened instrument and its asynchronous bulk and interrupt transfers.
+// The library opens one instrument through several handles at once (the
+// discovery probe and the channel's own device, as the Windows driver's
+// shared opens allow), while usbfs lets only one libusb handle claim the
+// interface: so every driver handle to a device shares one OpenDevice, and
+// each transfer remembers the driver handle it was started on.
 // A transfer is submitted with no libusb time-out: the endpoint layer above
 // keeps time on its own clock and aborts what it gave up on, so the only ways
 // a transfer ends are completion, cancellation and a vanished device.
@@ -10,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <map>
 
 #include "platform/KernelDriver.h"
@@ -32,14 +38,16 @@ class OpenDevice {
 
   libusb_device_handle* Handle() const { return handle_; }
 
-  // Starts a bulk or interrupt transfer; Pending on success, Failed (with
-  // `done` filled and signalled) when libusb refuses it.
-  IoResult Submit(const DataRequest& r, Overlapped& done);
-  // Cancels every pending transfer of `endpoint` (all of them when negative)
-  // and returns once each has completed its Overlapped and signalled it.
-  void CancelAndWait(int endpoint);
-  // Refuses new transfers from now on (the handle is being closed).
-  void Shut();
+  // Lets driver handle `owner` start transfers / stops it (it is being closed).
+  void Attach(zyrak::Handle owner);
+  void Detach(zyrak::Handle owner);
+  // Starts a bulk or interrupt transfer for `owner`; Pending on success,
+  // Failed (with `done` filled and signalled) when it cannot start.
+  IoResult Submit(zyrak::Handle owner, const DataRequest& r, Overlapped& done);
+  // Cancels every pending transfer of `endpoint` (any endpoint when negative)
+  // started by `owner` (by anyone when kInvalidHandle), and returns once each
+  // has completed its Overlapped and signalled it.
+  void CancelAndWait(int endpoint, zyrak::Handle owner = kInvalidHandle);
 
  private:
   static void LIBUSB_CALL OnComplete(libusb_transfer* t);
@@ -53,7 +61,7 @@ class OpenDevice {
   std::condition_variable settled_;  // a pending transfer has finished
   std::map<uint64_t, PendingTransfer*> pending_;  // by submission number
   uint64_t submitted_ = 0;
-  bool shut_ = false;
+  std::set<zyrak::Handle> owners_;
 };
 
 // Fills `done` and signals its event; nothing may touch `done` afterwards,
