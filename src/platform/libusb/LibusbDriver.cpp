@@ -1,3 +1,4 @@
+#include "platform/Completion.h"
 #include "platform/libusb/LibusbDriver.h"
 
 #include <libusb.h>
@@ -14,13 +15,12 @@
 
 namespace zyrak {
 
-using libusb::Complete;
 using libusb::OpenDevice;
 
 namespace {
 
 IoResult Finish(Overlapped& done, uint32_t bytes, uint32_t error = syserr::kNone) {
-  Complete(done, bytes, error);
+  CompleteRequest(done, bytes, error);
   if (error != syserr::kNone) return {IoStatus::Failed, bytes, error};
   return {IoStatus::Done, bytes, 0};
 }
@@ -186,7 +186,7 @@ IoResult LibusbDriver::ControlTransfer(OpenDevice& dev, ByteView in, MutableByte
   const int rc = libusb_control_transfer(dev.Handle(), s->requestType, s->request, s->value, s->index, data, s->length,
                                          s->timeoutMs);
   if (rc >= 0) return Finish(done, libusb::BytesReported(kRequestBlockSize, rc));
-  if (rc == LIBUSB_ERROR_PIPE) PutLe32(out.data() + kRequestBlockUsbdStatus, libusb::kUsbdStatusStall);
+  if (rc == LIBUSB_ERROR_PIPE) PutLe32(out.data() + kRequestBlockUsbdStatus, kUsbdStatusStall);
   return Finish(done, kRequestBlockSize, libusb::SystemError(rc));
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Completion.h"
 #include "platform/Event.h"
 #include "usb/ByteOrder.h"
 
@@ -20,13 +21,6 @@ struct PendingTransfer {
   uint8_t* usbdStatus = nullptr;
   std::vector<uint8_t> copy;  // OUT data whose `in` buffer may not outlive the call
 };
-
-void Complete(Overlapped& done, uint32_t bytes, uint32_t error) {
-  done.bytes = bytes;
-  done.error = error;
-  done.complete = true;
-  if (done.event != nullptr) done.event->Set();
-}
 
 namespace {
 
@@ -72,7 +66,7 @@ void OpenDevice::Detach(zyrak::Handle owner) {
 
 IoResult OpenDevice::Submit(zyrak::Handle owner, const DataRequest& r, Overlapped& done) {
   auto fail = [&](uint32_t error) -> IoResult {
-    Complete(done, r.offset, error);
+    CompleteRequest(done, r.offset, error);
     return {IoStatus::Failed, r.offset, error};
   };
   const uint8_t type = TransferType(r.endpoint);
@@ -123,7 +117,7 @@ void LIBUSB_CALL OpenDevice::OnComplete(libusb_transfer* t) {
   OpenDevice& dev = *p->device;
   const uint32_t error = SystemErrorForStatus(t->status);
   if (t->status == LIBUSB_TRANSFER_STALL && p->usbdStatus != nullptr) PutLe32(p->usbdStatus, kUsbdStatusStall);
-  Complete(*p->done, BytesReported(p->offset, t->actual_length), error);
+  CompleteRequest(*p->done, BytesReported(p->offset, t->actual_length), error);
 
   std::lock_guard<std::mutex> lock(dev.mutex_);
   dev.pending_.erase(p->id);

@@ -64,8 +64,5 @@ class OpenDevice {
   std::set<zyrak::Handle> owners_;
 };
 
-// Fills `done` and signals its event; nothing may touch `done` afterwards,
-// since the waiting thread is then free to drop it.
-void Complete(Overlapped& done, uint32_t bytes, uint32_t error);
 
 }  // namespace zyrak::libusb

@@ -17,9 +17,6 @@ namespace zyrak::libusb {
 // interfaces; discovery above picks the product IDs it knows.
 inline constexpr uint16_t kInstrumentVendorId = 0x7A2E;
 
-// USBD status reported in a buffered block when the endpoint stalled.
-inline constexpr uint32_t kUsbdStatusStall = 0xC0000004u;
-
 // A control request that names no time-out still must not hang on a dead
 // device: libusb would read 0 as "no limit".
 inline constexpr unsigned kDefaultControlTimeoutMs = 5000;
