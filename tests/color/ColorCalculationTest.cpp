@@ -75,10 +75,10 @@ TEST_F(ColorCalculationTest, StandardIlluminantsAsSources) {
     double xyzTolerance, xyTolerance;
   };
   const Case cases[] = {
-      {"cie_d65_1nm.csv", 0, "xyz_d65_2deg_1nm", "xy_d65_2deg_1nm", 0.02, 2e-5},
+      {"cie_d65_1nm.csv", 0, "xyz_d65_2deg_1nm", "xy_d65_2deg_1nm", 0.0005, 1e-5},
       {"cie_a_1nm.csv", 0, "xyz_a_2deg_1nm", "xy_a_2deg_1nm", 0.0005, 1e-5},
-      {"cie_d65_1nm.csv", 1, "xyz_d65_10deg_1nm", "xy_d65_10deg_1nm", 0.02, 2e-5},
-      {"cie_a_1nm.csv", 1, "xyz_a_10deg_1nm", nullptr, 0.005, 0},
+      {"cie_d65_1nm.csv", 1, "xyz_d65_10deg_1nm", "xy_d65_10deg_1nm", 0.0005, 1e-5},
+      {"cie_a_1nm.csv", 1, "xyz_a_10deg_1nm", nullptr, 0.001, 0},
   };
   for (const Case& c : cases) {
     const auto spd = ReferenceColumn(c.spd, 1, 360, 830);

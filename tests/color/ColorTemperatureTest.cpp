@@ -116,11 +116,9 @@ TEST_F(RenderingIndexTest, StandardIlluminantsAsSources) {
   EXPECT_NEAR(state.result.cct, ref.at("cct_robertson_a").back(), 0.1);
   EXPECT_NEAR(state.result.ra, 100, 0.05);
   for (double ri : state.result.ri) EXPECT_NEAR(ri, 100, 0.1);
-  // D65's own 1 nm values through the colour table's Sprague-interpolated
-  // functions: x, y within 2e-5 of the 1 nm reference, hence this tolerance.
   const auto d65 = ReferenceColumn("cie_d65_1nm.csv", 1, 360, 830);
   ASSERT_EQ(ColorCalculation(state, ui, TablePath(), true, {1, 3, 0, 360, 830, 1}, d65.data()), 1);
-  EXPECT_NEAR(state.result.cct, ref.at("cct_robertson_d65_1nm").back(), 0.5);
+  EXPECT_NEAR(state.result.cct, ref.at("cct_robertson_d65_1nm").back(), 0.1);
 }
 
 // Without a temperature there is no reference radiator for this spectrum:
