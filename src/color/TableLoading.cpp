@@ -1,6 +1,5 @@
 #include "color/TableLoading.h"
 
-#include <algorithm>
 #include <array>
 
 #include "color/ColorTableFile.h"
