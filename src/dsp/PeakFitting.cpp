@@ -1,6 +1,7 @@
 #include "dsp/PeakFitting.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/Polynomial.h"
@@ -30,7 +31,8 @@ double CurveFitting(const double* x, double* y, int32_t n, int32_t method) {
   }
   // A degenerate parabola is reported through the centre itself (not finite),
   // so the fit's own failure code adds nothing here.
-  double a[3];
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double a[3] = {nan, nan, nan};
   PolyFit(x, y, n, a, 2);
   return -a[1] / (2.0 * a[2]);
 }
