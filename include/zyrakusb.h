@@ -562,7 +562,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID1(char* buffer, int32_t slot);
    order + 1 values); 0.0 for a negative order. */
 ZYRAK_API void ZYRAK_CALL zyrakPolyCalc(const double* coefs, int32_t order, double x, double* result);
 /* Least-squares polynomial of order through count points (x[i], y[i]); coefs
-   receives order + 1 values. 1; -1 out of memory. */
+   receives order + 1 values. 1; -1 out of memory, unusable arguments (null
+   arrays, count < 1) or a singular system. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakPolyFit(const double* x, const double* y, int32_t count, double* coefs, int32_t order);
 
 /* ========================================================================== */
@@ -571,7 +572,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakPolyFit(const double* x, const double* y, int3
 
 /* Smooth count values in place: method 0 moving average (parameter = half width),
    1 Fourier low-pass (strength %), 2 Savitzky-Golay (window 2..5); parameter is
-   clamped to 0..100. Always 1. */
+   clamped to 0..100. 1; -1 for null data or count < 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSmoothingUSB(int32_t method, int32_t parameter, double* data, int32_t count);
 
 /* ========================================================================== */
@@ -579,7 +580,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSmoothingUSB(int32_t method, int32_t parameter
 /* ========================================================================== */
 
 /* Savitzky-Golay (type 1) or central-difference (type 0) smoothing/derivative of
-   count values into out (edges not written). 1; -1 after an argument message. */
+   count values into out (edges not written). 1; -1 after an argument message,
+   for a half-width above 31, or for null arrays. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeDouble(int32_t type, int32_t pointHalf, int32_t polynomialOrder, int32_t derivativeOrder, const double* in, double* out, int32_t count);
 /* As zyrakConvertDerivativeDouble on 16-bit input values. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeInt(int32_t type, int32_t pointHalf, int32_t polynomialOrder, int32_t derivativeOrder, const uint16_t* in, double* out, int32_t count);
@@ -592,10 +594,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDifferentiateDouble(int32_t pointInterval, con
 /* ========================================================================== */
 
 /* Peak centre of count points: method 0 centroid, 1 Gaussian, 2 Lorentzian
-   (methods 1 and 2 overwrite y). Returns the centre in x units; -1.0 bad method. */
+   (methods 1 and 2 overwrite y). Returns the centre in x units; -1.0 bad method,
+   null arrays or count < 1. */
 ZYRAK_API double ZYRAK_CALL zyrakCurveFitting(const double* x, double* y, int32_t count, int32_t method);
 /* Centre (pixel units) of the peak around peakIndex in a raw spectrum of pixels
-   values, into *center. 1; -1 bad arguments; -4 peak runs into a data end. */
+   values, into *center. 1; -1 bad arguments (fewer than 30 pixels, null center);
+   -4 peak runs into a data end. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPeakFitting(const uint16_t* data, int32_t pixels, int32_t peakIndex, int32_t method, double* center);
 
 /* ========================================================================== */
@@ -620,7 +624,8 @@ ZYRAK_STATIC_ASSERT(offsetof(ExportCoefficients, r) == 80, "r at offset 80");
 /* Resample a per-pixel spectrum onto an even axis. params (5 ints): option
    (1 wavenumber, 2 Raman shift, other wavelength), startX, endX, incX, pixels.
    coefs (9 doubles): laser nm, a0..a3, b0..b3. out holds |endX - startX| / incX + 1
-   values; *outCount gets that count. 1; -1 incX zero (*outCount = 0). */
+   values; *outCount gets that count. 1; -1 incX zero (*outCount = 0), negative
+   incX, fewer than 300 pixels, null arrays or too many points. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport(const int32_t* params, const double* coefs, const double* spectrum, double* out, int32_t* outCount);
 /* As zyrakDataExport with a Raman coefficient set. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport1(const int32_t* params, const ExportCoefficients* coefs, const double* spectrum, double* out, int32_t* outCount);
