@@ -1,0 +1,108 @@
+#include "dsp/DataExport.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "dsp/Polynomial.h"
+#include "platform/Ui.h"
+
+namespace zyrak::dsp {
+
+namespace {
+
+constexpr int32_t kSegments = 10;
+constexpr int32_t kSampleStep = 10;
+
+// Truncates toward zero when the value fits an int32_t; NaN and values
+// beyond the range (a wavenumber of 1e7 / 0, say) give `fallback`.
+int32_t TruncateOr(double v, int32_t fallback) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return fallback;
+  return static_cast<int32_t>(v);
+}
+
+// The segment a fractional segment position falls in: truncated toward zero
+// and limited to the ten segments (NaN goes to the first).
+int32_t SegmentOf(double position) {
+  if (!(position > 0.0)) return 0;
+  if (position >= kSegments - 1) return kSegments - 1;
+  return static_cast<int32_t>(position);
+}
+
+using Cubic = std::array<double, 4>;
+
+}  // namespace
+
+int64_t ExportPointCount(const int32_t* params) {
+  const int64_t inc = params[kExportIncX];
+  if (inc <= 0) return 0;
+  const int64_t n = std::llabs(int64_t{params[kExportEndX]} - params[kExportStartX]) / inc + 1;
+  return n > INT32_MAX ? 0 : n;
+}
+
+int32_t DataExport(const int32_t* params, const ExportCoefficients& coefs, bool ramanCoefficients,
+                   const double* spectrum, double* out, int32_t& outCount, Ui& ui) {
+  outCount = 0;
+  const int32_t option = params[kExportOption];
+  const int32_t startX = params[kExportStartX];
+  const int32_t endX = params[kExportEndX];
+  const int32_t incX = params[kExportIncX];
+  const int32_t pixels = params[kExportPixels];
+  if (incX == 0) {
+    ui.Message("nIncX can't be zero");
+    return -1;
+  }
+  const int64_t count = ExportPointCount(params);
+  if (count <= 0 || pixels < kExportMinPixels || spectrum == nullptr || out == nullptr) return -1;
+
+  // With the Raman set the axis is the shift itself, read straight off the
+  // pixel by r and back by s; otherwise the wavelength calibration a / b.
+  const bool direct = ramanCoefficients && option == kAxisRamanShift && coefs.nRamanCoefs == 1;
+  const double* forward = direct ? coefs.r : coefs.a;
+  const double* inverse = direct ? coefs.s : coefs.b;
+  const double laser = coefs.laserWavelength == 0.0 ? 0.0 : TruncateOr(1e7 / coefs.laserWavelength, 0);
+
+  // Ten segments, each a least-squares cubic from axis value back to pixel
+  // over every tenth pixel of the segment plus one closing sample: the next
+  // sample position, kept inside the spectrum for the last segment.
+  const int32_t segmentWidth = pixels / kSegments;
+  const int32_t samples = segmentWidth / kSampleStep;
+  std::array<Cubic, kSegments> segment{};
+  std::vector<double> axis(static_cast<size_t>(samples) + 1);
+  std::vector<double> pixel(static_cast<size_t>(samples) + 1);
+  for (int32_t k = 0; k < kSegments; ++k) {
+    const int32_t base = k * segmentWidth;
+    for (int32_t j = 0; j <= samples; ++j) {
+      int32_t p = base + kSampleStep * j;
+      if (p > pixels - 1) p = pixels - 1;
+      pixel[j] = p;
+      axis[j] = PolyCalc(forward, 3, p);
+    }
+    PolyFit(axis.data(), pixel.data(), samples + 1, segment[k].data(), 3);
+  }
+
+  const bool ascending = startX < endX;
+  for (int64_t i = 0; i < count; ++i) {
+    const double step = static_cast<double>(i) * incX;
+    const double x = ascending ? startX + step : startX - step;
+    double v = x;
+    if (option == kAxisWavenumber) {
+      v = 1e7 / x;
+    } else if (option == kAxisRamanShift && !direct) {
+      v = 1e7 / (laser - x);
+    }
+    const int32_t k = SegmentOf(PolyCalc(inverse, 3, v) / segmentWidth);
+    const double p = PolyCalc(segment[k].data(), 3, v);
+    const int32_t index = TruncateOr(p, -1);
+    if (index >= 0 && index <= pixels - 2) {
+      out[i] = (p - index) * (spectrum[index + 1] - spectrum[index]) + spectrum[index];
+    } else if (index == pixels - 1) {
+      out[i] = spectrum[index];
+    }
+  }
+  outCount = static_cast<int32_t>(count);
+  return 1;
+}
+
+}  // namespace zyrak::dsp

@@ -1,0 +1,97 @@
+#include "dsp/Polynomial.h"
+
+#include <cmath>
+#include <vector>
+
+namespace zyrak::dsp {
+
+double IntPower(double x, int32_t k) {
+  if (k == 0) return 1.0;
+  if (x == 0.0) return 0.0;
+  if (k == 1) return x;  // what pow gives, without the call
+  return std::pow(x, static_cast<double>(k));
+}
+
+double PolyCalc(const double* coefs, int32_t order, double x) {
+  double sum = 0.0;
+  for (int32_t i = 0; i <= order; ++i) sum = sum + IntPower(x, i) * coefs[i];
+  return sum;
+}
+
+namespace {
+
+// Largest order PolyFit accepts: its normal matrix is (order + 1)^2 doubles and
+// x^(2 order) overflows long before this for any real axis.
+constexpr int32_t kMaxFitOrder = 1024;
+
+}  // namespace
+
+int32_t PolyFit(const double* x, const double* y, int32_t count, double* coefs, int32_t order) {
+  if (x == nullptr || y == nullptr || coefs == nullptr || count < 1 || order < 0 || order > kMaxFitOrder)
+    return kPolyFitFailed;
+  const int32_t m = order + 1;
+  const int32_t powers = 2 * order + 1;
+
+  // Every element a[i][j] of the normal matrix is the sum over the points of
+  // x^(i+j), so the 2 order + 1 distinct sums are formed once, each still
+  // accumulated in point order, and shared by the elements with equal i + j.
+  std::vector<double> powerSum(static_cast<size_t>(powers), 0.0);
+  std::vector<double> b(static_cast<size_t>(m), 0.0);
+  std::vector<double> xk(static_cast<size_t>(powers));
+  for (int32_t k = 0; k < count; ++k) {
+    for (int32_t p = 0; p < powers; ++p) xk[p] = IntPower(x[k], p);
+    for (int32_t p = 0; p < powers; ++p) powerSum[p] += xk[p];
+    for (int32_t i = 0; i < m; ++i) b[i] += xk[i] * y[k];
+  }
+
+  std::vector<double> a(static_cast<size_t>(m) * m);
+  auto at = [&a, m](int32_t r, int32_t c) -> double& { return a[static_cast<size_t>(r) * m + c]; };
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = 0; j < m; ++j) at(i, j) = powerSum[i + j];
+
+  std::vector<int32_t> l(static_cast<size_t>(m));
+  std::vector<double> s(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) {
+    l[i] = i;
+    double big = 0.0;
+    for (int32_t j = 0; j < m; ++j)
+      if (std::fabs(at(i, j)) > big) big = std::fabs(at(i, j));
+    s[i] = big;
+  }
+
+  for (int32_t k = 0; k < m - 1; ++k) {
+    // Only a strictly larger ratio moves the pivot, so ties keep the earliest row.
+    int32_t best = k;
+    double bestRatio = std::fabs(at(l[k], k)) / s[l[k]];
+    for (int32_t j = k + 1; j < m; ++j) {
+      const double ratio = std::fabs(at(l[j], k)) / s[l[j]];
+      if (ratio > bestRatio) {
+        bestRatio = ratio;
+        best = j;
+      }
+    }
+    std::swap(l[k], l[best]);
+    const int32_t pivotRow = l[k];
+    for (int32_t i = k + 1; i < m; ++i) {
+      const int32_t row = l[i];
+      const double r = at(row, k) / at(pivotRow, k);
+      for (int32_t c = k + 1; c < m; ++c) at(row, c) = at(row, c) - r * at(pivotRow, c);
+      b[row] = b[row] - r * b[pivotRow];
+    }
+  }
+
+  coefs[order] = b[l[order]] / at(l[order], order);
+  for (int32_t i = order - 1; i >= 0; --i) {
+    double sum = 0.0;
+    for (int32_t j = i + 1; j <= order; ++j) sum += at(l[i], j) * coefs[j];
+    coefs[i] = (b[l[i]] - sum) / at(l[i], i);
+  }
+
+  // A singular system shows itself as a zero pivot, and the divisions by it
+  // leave infinities or NaNs: report that instead of success.
+  for (int32_t i = 0; i <= order; ++i)
+    if (!std::isfinite(coefs[i])) return kPolyFitFailed;
+  return kPolyFitOk;
+}
+
+}  // namespace zyrak::dsp

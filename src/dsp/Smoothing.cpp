@@ -1,0 +1,124 @@
+#include "dsp/Smoothing.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "dsp/UnitaryFFT.h"
+
+namespace zyrak::dsp {
+
+namespace {
+
+// Runs a centred window filter in place without a full-length temporary.
+// Each result needs the original values h points either side, so a result is
+// held back until the window has moved past its index: results wait in a
+// ring of h + 1 slots and are written when their slot comes round again.
+// `point(const double* centre)` computes the filtered value at one index.
+template <class Point>
+void FilterInPlace(std::span<double> data, int32_t h, Point point) {
+  const int64_t n = static_cast<int64_t>(data.size());
+  if (h < 1 || n < 2 * int64_t{h} + 1) return;
+  std::vector<double> pending(static_cast<size_t>(h) + 1);
+  const int64_t end = n - h;
+  double* d = data.data();
+  for (int64_t i = h; i < end; ++i) {
+    const size_t slot = static_cast<size_t>((i - h) % (h + 1));
+    if (i - h >= h + 1) d[i - h - 1] = pending[slot];
+    pending[slot] = point(d + i);
+  }
+  // Flush the results still held back.
+  const int64_t first = std::max<int64_t>(h, end - h - 1);
+  for (int64_t i = first; i < end; ++i) d[i] = pending[static_cast<size_t>((i - h) % (h + 1))];
+}
+
+}  // namespace
+
+void MovingAverage(std::span<double> data, int32_t h) {
+  if (h < 1) return;
+  const int32_t width = 2 * h + 1;
+  const double divisor = width;
+  FilterInPlace(data, h, [h, width, divisor](const double* centre) {
+    const double* p = centre - h;
+    double sum = 0.0;
+    for (int32_t k = 0; k < width; ++k) sum += p[k];
+    return sum / divisor;
+  });
+}
+
+namespace {
+
+struct SavitzkyGolayWeights {
+  std::array<double, 6> weights;  // outermost pair first, centre last
+  double divisor;
+};
+
+constexpr std::array<SavitzkyGolayWeights, 4> kSavitzkyGolayTables{{
+    {{-3, 12, 17}, 35},
+    {{-2, 3, 6, 7}, 21},
+    {{-21, 14, 39, 54, 59}, 231},
+    {{-36, 9, 44, 69, 84, 89}, 429},
+}};
+
+template <int W>
+void SavitzkyGolayFixed(std::span<double> data) {
+  const SavitzkyGolayWeights& t = kSavitzkyGolayTables[W - 2];
+  FilterInPlace(data, W, [&t](const double* c) {
+    double sum = t.weights[0] * (c[-W] + c[W]);
+    for (int d = W - 1; d >= 1; --d) sum += t.weights[W - d] * (c[-d] + c[d]);
+    sum += t.weights[W] * c[0];
+    return sum / t.divisor;
+  });
+}
+
+}  // namespace
+
+void SavitzkyGolayTable(std::span<double> data, int32_t w) {
+  switch (w) {
+    case 2: SavitzkyGolayFixed<2>(data); break;
+    case 3: SavitzkyGolayFixed<3>(data); break;
+    case 4: SavitzkyGolayFixed<4>(data); break;
+    case 5: SavitzkyGolayFixed<5>(data); break;
+    default: break;
+  }
+}
+
+void FourierLowPass(std::span<double> data, int32_t percent) {
+  if (percent < 1) return;
+  const int64_t size = static_cast<int64_t>(data.size());
+  if (size < 64 || size > INT32_MAX || !IsPowerOfTwo(static_cast<int32_t>(size))) return;
+  const int32_t n = static_cast<int32_t>(size);
+
+  std::vector<double> re(data.begin(), data.end());
+  std::vector<double> im(data.size(), 0.0);
+  UnitaryFFT(re.data(), im.data(), n, +1);
+
+  const int32_t half = n / 2;
+  const int32_t t = static_cast<int32_t>((half - 30.0) * percent / -100.0);
+  const int32_t width = 30 - t;
+  re[half] = im[half] = 0.0;
+  re[half - 1] = im[half - 1] = 0.0;
+  for (int32_t k = 1; k <= width - 2; ++k) {
+    const double f = static_cast<double>(k) / width;
+    re[half + k] *= f;
+    im[half + k] *= f;
+    re[half - 1 - k] *= f;
+    im[half - 1 - k] *= f;
+  }
+
+  UnitaryFFT(re.data(), im.data(), n, -1);
+  std::copy(re.begin(), re.end(), data.begin());
+}
+
+int32_t Smooth(int32_t method, int32_t parameter, std::span<double> data) {
+  const int32_t p = std::clamp(parameter, 0, 100);
+  switch (method) {
+    case kMovingAverage: MovingAverage(data, p); break;
+    case kFourierLowPass: FourierLowPass(data, p); break;
+    case kSavitzkyGolayTable: SavitzkyGolayTable(data, p); break;
+    default: break;
+  }
+  return 1;
+}
+
+}  // namespace zyrak::dsp
