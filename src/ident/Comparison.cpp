@@ -1,0 +1,223 @@
+#include "ident/Comparison.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include "ident/Filters.h"
+
+namespace zyrak::ident {
+
+namespace {
+
+// The normalisation window is 5 .. n - 6, the slope window 6 .. n - 6.
+constexpr int64_t kFirst = 5;
+constexpr int64_t kLastFromEnd = 6;
+
+void WriteDump(const std::filesystem::path& path, std::span<const double> model, std::span<const double> sample) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return;
+  for (std::size_t i = 0; i < model.size(); ++i) std::fprintf(f.get(), "%f \t%f\r\n", model[i], sample[i]);
+}
+
+bool SameGrid(const DEZ::CPixelData& a, const DEZ::CPixelData& b) {
+  return a.nPoints == b.nPoints && std::memcmp(&a.dStart, &b.dStart, sizeof(double)) == 0 &&
+         std::memcmp(&a.dStep, &b.dStep, sizeof(double)) == 0;
+}
+
+// The sample as one model grid sees it, and the model side's working copy.
+// Models of one project nearly always share a grid, so the sample is
+// resampled, preprocessed and normalised once per grid, not once per model.
+class Comparer {
+ public:
+  Comparer(int32_t method, int32_t preprocess, const DEZ::CPixelData& sample, bool devicesPresent)
+      : method_(method), preprocess_(preprocess), sample_(sample), devicesPresent_(devicesPresent) {}
+
+  double Score(const DEZ::CPixelData& model, const std::filesystem::path& dumpPath) {
+    if (!devicesPresent_) return -1.0;
+    const auto n = static_cast<std::size_t>(model.nPoints);
+    if (!haveGrid_ || !SameGrid(model, grid_)) {
+      grid_.dStart = model.dStart;
+      grid_.dStep = model.dStep;
+      grid_.nPoints = model.nPoints;
+      raw_.resize(n);
+      Resample(sample_, model, raw_);
+      haveGrid_ = true;
+      if (n >= kMinComparePoints) {
+        b_ = raw_;
+        PreprocessForCompare(preprocess_, b_, scratch_);
+        Normalise(b_);
+      }
+    }
+    if (!dumpPath.empty()) WriteDump(dumpPath, std::span(model.pData).first(n), raw_);
+    if (n < kMinComparePoints) return 1.0;
+    a_.assign(model.pData.begin(), model.pData.begin() + static_cast<std::ptrdiff_t>(n));
+    PreprocessForCompare(preprocess_, a_, scratch_);
+    Normalise(a_);
+    return MeasureDissimilarity(method_, a_, b_);
+  }
+
+ private:
+  int32_t method_;
+  int32_t preprocess_;
+  const DEZ::CPixelData& sample_;
+  bool devicesPresent_;
+  bool haveGrid_ = false;
+  DEZ::CPixelData grid_;
+  std::vector<double> raw_, a_, b_, scratch_;
+};
+
+}  // namespace
+
+void Resample(const DEZ::CPixelData& sample, const DEZ::CPixelData& model, std::span<double> out) {
+  const double* data = sample.pData.data();
+  const auto count = static_cast<int64_t>(sample.pData.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double x = static_cast<double>(i) * model.dStep + model.dStart;
+    if (!(x >= sample.dStart && x <= sample.dEnd) || count == 0) {
+      out[i] = 0.0;
+      continue;
+    }
+    // The 1e-7 keeps a point that lands on a sample point, up to rounding, on
+    // that point rather than on the one before.
+    const double q = (x - sample.dStart) / sample.dStep + 1e-7;
+    if (!(q < static_cast<double>(count - 1))) {
+      out[i] = data[count - 1];
+      continue;
+    }
+    const auto k = static_cast<int64_t>(q);
+    const double xk = static_cast<double>(k) * sample.dStep + sample.dStart;
+    out[i] = (data[k + 1] - data[k]) * (x - xk) / sample.dStep + data[k];
+  }
+}
+
+void PreprocessForCompare(int32_t preprocess, std::vector<double>& data, std::vector<double>& scratch) {
+  int32_t derivative = -1;
+  if (preprocess == kSmooth) derivative = 0;
+  if (preprocess == kFirstDerivative) derivative = 1;
+  if (preprocess == kSecondDerivative) derivative = 2;
+  if (derivative < 0) return;
+  scratch.assign(data.size(), 0.0);
+  SavGol11(data, scratch, derivative);
+  data.swap(scratch);
+}
+
+double Normalise(std::span<double> data) {
+  const auto n = static_cast<int64_t>(data.size());
+  double largest = 0.0;
+  for (int64_t i = kFirst; i <= n - kLastFromEnd; ++i)
+    if (std::fabs(data[i]) > largest) largest = std::fabs(data[i]);
+  if (largest != 0.0)
+    for (int64_t i = kFirst; i <= n - kLastFromEnd; ++i) data[i] /= largest;
+  return largest;
+}
+
+double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span<const double> b) {
+  const auto n = static_cast<int64_t>(a.size());
+  const int64_t w0 = kFirst, d0 = kFirst + 1, last = n - kLastFromEnd;
+  const auto wCount = static_cast<double>(n - 10), dCount = static_cast<double>(n - 11);
+  switch (method) {
+    case kCorrelationDistance: {
+      double ab = 0.0, aa = 0.0, bb = 0.0;
+      for (int64_t i = w0; i <= last; ++i) {
+        ab += a[i] * b[i];
+        aa += a[i] * a[i];
+        bb += b[i] * b[i];
+      }
+      const double r = ab / (std::sqrt(aa) * std::sqrt(bb));
+      // Rounding can put r of a spectrum and itself a hair above 1; the
+      // distance is then 0, not the NaN a negative root would give.
+      const double gap = 1.0 - r;
+      return std::sqrt(gap < 0.0 ? 0.0 : gap);
+    }
+    case kSlopeMeanAbs: {
+      double sum = 0.0;
+      for (int64_t i = d0; i <= last; ++i) sum += std::fabs((a[i] - a[i - 1]) - (b[i] - b[i - 1]));
+      return sum / dCount;
+    }
+    case kSlopeRms: {
+      double sum = 0.0;
+      for (int64_t i = d0; i <= last; ++i) {
+        const double d = (a[i] - a[i - 1]) - (b[i] - b[i - 1]);
+        sum += d * d;
+      }
+      return std::sqrt(sum / dCount);
+    }
+    case kMeanAbs: {
+      double sum = 0.0;
+      for (int64_t i = w0; i <= last; ++i) sum += std::fabs(a[i] - b[i]);
+      return sum / wCount;
+    }
+    case kRms: {
+      double sum = 0.0;
+      for (int64_t i = w0; i <= last; ++i) {
+        const double d = a[i] - b[i];
+        sum += d * d;
+      }
+      return std::sqrt(sum / wCount);
+    }
+    case kCenteredCorrelation: {
+      double sa = 0.0, sb = 0.0;
+      for (int64_t i = w0; i <= last; ++i) {
+        sa += a[i];
+        sb += b[i];
+      }
+      const double ma = sa / wCount, mb = sb / wCount;
+      double ab = 0.0, aa = 0.0, bb = 0.0;
+      for (int64_t i = w0; i <= last; ++i) {
+        const double da = a[i] - ma, db = b[i] - mb;
+        ab += da * db;
+        aa += da * da;
+        bb += db * db;
+      }
+      return 1.0 - (ab * ab) / (aa * bb);
+    }
+    case kSlopeCorrelation: {
+      double ab = 0.0, aa = 0.0, bb = 0.0;
+      for (int64_t i = d0; i <= last; ++i) {
+        const double da = a[i] - a[i - 1], db = b[i] - b[i - 1];
+        ab += da * db;
+        aa += da * da;
+        bb += db * db;
+      }
+      return 1.0 - (ab * ab) / (aa * bb);
+    }
+    default:
+      return 1.0;
+  }
+}
+
+double Compare(int32_t method, int32_t preprocess, const DEZ::CPixelData& model, const DEZ::CPixelData& sample,
+               bool devicesPresent, const std::filesystem::path& dumpPath) {
+  return Comparer(method, preprocess, sample, devicesPresent).Score(model, dumpPath);
+}
+
+int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_t preprocess,
+                      const DEZ::CPixelData& sample, double& score, char* bestName) {
+  auto& project = s.project;
+  bestName[0] = '\0';
+  if (project.lstModels.empty()) return 1;
+  Comparer comparer(method, preprocess, sample, devicesPresent);
+  const std::filesystem::path dump = s.WorkFile(kComparisonDumpName);
+  double bestScore = 0.0;
+  int32_t k = 0;
+  const auto lastModel = std::prev(project.lstModels.end());
+  for (auto it = project.lstModels.begin(); it != project.lstModels.end(); ++it, ++k) {
+    const DEZ::CPixelData& model = **it;
+    double d = comparer.Score(model, it == lastModel ? dump : std::filesystem::path());
+    if (d > 1.0) d = 1.0;
+    if (k < DEZ::kScoreSlots) project.dScores[k] = d;
+    const bool better = k == 0 || d < bestScore || (std::isnan(bestScore) && !std::isnan(d));
+    if (!better) continue;
+    bestScore = d;
+    const std::size_t len = strnlen(model.szName, DEZ::kNameSize - 1);
+    std::memcpy(bestName, model.szName, len);
+    bestName[len] = '\0';
+  }
+  score = bestScore * 100.0;
+  return 1;
+}
+
+}  // namespace zyrak::ident
