@@ -31,7 +31,9 @@ TEST_F(CalibrationTest, SameSpectrumMatchesWithScoreZero) {
     // The negated second derivative also rises out of the dips beside each
     // peak, so it finds a few shoulders as well as the four peaks.
     EXPECT_GE(State().calibration.nPeaks, 4) << method;
-    if (method == 1) EXPECT_EQ(State().calibration.nPeaks, 4);
+    if (method == 1) {
+      EXPECT_EQ(State().calibration.nPeaks, 4);
+    }
     double threshold = 0.0;
     EXPECT_EQ(Classify(Spectrum(kN, kPeaks), threshold, method), 1) << method;
     EXPECT_EQ(threshold, 0.0) << method;
