@@ -1,5 +1,6 @@
 #include "ident/Comparison.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,17 +47,17 @@ class Comparer {
       Resample(sample_, model, raw_);
       haveGrid_ = true;
       if (n >= kMinComparePoints) {
-        b_ = raw_;
-        PreprocessForCompare(preprocess_, b_, scratch_);
+        if (!PreprocessForCompare(preprocess_, raw_, b_)) b_ = raw_;
         Normalise(b_);
       }
     }
     if (!dumpPath.empty()) WriteDump(dumpPath, std::span(model.pData).first(n), raw_);
     if (n < kMinComparePoints) return 1.0;
-    a_.assign(model.pData.begin(), model.pData.begin() + static_cast<std::ptrdiff_t>(n));
-    PreprocessForCompare(preprocess_, a_, scratch_);
-    Normalise(a_);
-    return MeasureDissimilarity(method_, a_, b_);
+    // The model is read where it lies and scaled as the measure reads it: one
+    // pass over memory for the factor and one for the measure, no copy.
+    std::span<const double> a(model.pData.data(), n);
+    if (PreprocessForCompare(preprocess_, a, a_)) a = a_;
+    return MeasureDissimilarity(method_, a, b_, NormalisingFactor(a));
   }
 
  private:
@@ -66,7 +67,7 @@ class Comparer {
   bool devicesPresent_;
   bool haveGrid_ = false;
   DEZ::CPixelData grid_;
-  std::vector<double> raw_, a_, b_, scratch_;
+  std::vector<double> raw_, a_, b_;
 };
 
 }  // namespace
@@ -93,37 +94,52 @@ void Resample(const DEZ::CPixelData& sample, const DEZ::CPixelData& model, std::
   }
 }
 
-void PreprocessForCompare(int32_t preprocess, std::vector<double>& data, std::vector<double>& scratch) {
+bool PreprocessForCompare(int32_t preprocess, std::span<const double> in, std::vector<double>& out) {
   int32_t derivative = -1;
   if (preprocess == kSmooth) derivative = 0;
   if (preprocess == kFirstDerivative) derivative = 1;
   if (preprocess == kSecondDerivative) derivative = 2;
-  if (derivative < 0) return;
-  scratch.assign(data.size(), 0.0);
-  SavGol11(data, scratch, derivative);
-  data.swap(scratch);
+  if (derivative < 0) return false;
+  out.assign(in.size(), 0.0);
+  SavGol11(in, out, derivative);
+  return true;
 }
 
-double Normalise(std::span<double> data) {
+double LargestInWindow(std::span<const double> data) {
   const auto n = static_cast<int64_t>(data.size());
-  double largest = 0.0;
-  for (int64_t i = kFirst; i <= n - kLastFromEnd; ++i)
-    if (std::fabs(data[i]) > largest) largest = std::fabs(data[i]);
-  if (largest != 0.0)
-    for (int64_t i = kFirst; i <= n - kLastFromEnd; ++i) data[i] /= largest;
-  return largest;
+  // Four running maxima so the comparisons do not wait on each other; the
+  // maximum does not depend on the order it is taken in. A NaN never
+  // replaces a value, as in a plain "strictly larger" scan.
+  double m[4] = {0.0, 0.0, 0.0, 0.0};
+  int64_t i = kFirst;
+  for (; i + 3 <= n - kLastFromEnd; i += 4)
+    for (int lane = 0; lane < 4; ++lane) m[lane] = std::max(m[lane], std::fabs(data[i + lane]));
+  for (; i <= n - kLastFromEnd; ++i) m[0] = std::max(m[0], std::fabs(data[i]));
+  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
 }
 
-double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span<const double> b) {
-  const auto n = static_cast<int64_t>(a.size());
+double NormalisingFactor(std::span<const double> data) {
+  const double largest = LargestInWindow(data);
+  return largest != 0.0 ? 1.0 / largest : 1.0;
+}
+
+void Normalise(std::span<double> data) {
+  const auto n = static_cast<int64_t>(data.size());
+  const double factor = NormalisingFactor(data);
+  for (int64_t i = kFirst; i <= n - kLastFromEnd; ++i) data[i] *= factor;
+}
+
+double MeasureDissimilarity(int32_t method, std::span<const double> as, std::span<const double> b, double aScale) {
+  const auto n = static_cast<int64_t>(as.size());
+  const auto a = [&](int64_t i) { return as[i] * aScale; };
   const int64_t w0 = kFirst, d0 = kFirst + 1, last = n - kLastFromEnd;
   const auto wCount = static_cast<double>(n - 10), dCount = static_cast<double>(n - 11);
   switch (method) {
     case kCorrelationDistance: {
       double ab = 0.0, aa = 0.0, bb = 0.0;
       for (int64_t i = w0; i <= last; ++i) {
-        ab += a[i] * b[i];
-        aa += a[i] * a[i];
+        ab += a(i) * b[i];
+        aa += a(i) * a(i);
         bb += b[i] * b[i];
       }
       const double r = ab / (std::sqrt(aa) * std::sqrt(bb));
@@ -134,26 +150,26 @@ double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span
     }
     case kSlopeMeanAbs: {
       double sum = 0.0;
-      for (int64_t i = d0; i <= last; ++i) sum += std::fabs((a[i] - a[i - 1]) - (b[i] - b[i - 1]));
+      for (int64_t i = d0; i <= last; ++i) sum += std::fabs((a(i) - a(i - 1)) - (b[i] - b[i - 1]));
       return sum / dCount;
     }
     case kSlopeRms: {
       double sum = 0.0;
       for (int64_t i = d0; i <= last; ++i) {
-        const double d = (a[i] - a[i - 1]) - (b[i] - b[i - 1]);
+        const double d = (a(i) - a(i - 1)) - (b[i] - b[i - 1]);
         sum += d * d;
       }
       return std::sqrt(sum / dCount);
     }
     case kMeanAbs: {
       double sum = 0.0;
-      for (int64_t i = w0; i <= last; ++i) sum += std::fabs(a[i] - b[i]);
+      for (int64_t i = w0; i <= last; ++i) sum += std::fabs(a(i) - b[i]);
       return sum / wCount;
     }
     case kRms: {
       double sum = 0.0;
       for (int64_t i = w0; i <= last; ++i) {
-        const double d = a[i] - b[i];
+        const double d = a(i) - b[i];
         sum += d * d;
       }
       return std::sqrt(sum / wCount);
@@ -161,13 +177,13 @@ double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span
     case kCenteredCorrelation: {
       double sa = 0.0, sb = 0.0;
       for (int64_t i = w0; i <= last; ++i) {
-        sa += a[i];
+        sa += a(i);
         sb += b[i];
       }
       const double ma = sa / wCount, mb = sb / wCount;
       double ab = 0.0, aa = 0.0, bb = 0.0;
       for (int64_t i = w0; i <= last; ++i) {
-        const double da = a[i] - ma, db = b[i] - mb;
+        const double da = a(i) - ma, db = b[i] - mb;
         ab += da * db;
         aa += da * da;
         bb += db * db;
@@ -177,7 +193,7 @@ double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span
     case kSlopeCorrelation: {
       double ab = 0.0, aa = 0.0, bb = 0.0;
       for (int64_t i = d0; i <= last; ++i) {
-        const double da = a[i] - a[i - 1], db = b[i] - b[i - 1];
+        const double da = a(i) - a(i - 1), db = b[i] - b[i - 1];
         ab += da * db;
         aa += da * da;
         bb += db * db;

@@ -35,15 +35,26 @@ enum ComparePreprocess : int32_t { kSmooth = 2, kFirstDerivative = 4, kSecondDer
 // is held (there is no next point to interpolate towards).
 void Resample(const DEZ::CPixelData& sample, const DEZ::CPixelData& model, std::span<double> out);
 
-// Applies the comparison preprocessing to data (n values) in place.
-void PreprocessForCompare(int32_t preprocess, std::vector<double>& data, std::vector<double>& scratch);
+// The comparison preprocessing of in into out (only 5 .. n - 6 are defined);
+// false, with out untouched, when the preprocess value asks for none.
+bool PreprocessForCompare(int32_t preprocess, std::span<const double> in, std::vector<double>& out);
 
-// Divides 5 .. n - 6 by their largest absolute value (a zero largest value
-// leaves them as they are). Returns that value.
-double Normalise(std::span<double> data);
+// The largest absolute value over the normalisation window 5 .. n - 6.
+double LargestInWindow(std::span<const double> data);
 
-// The measure of two normalised, preprocessed spectra of equal length n >= 12.
-double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span<const double> b);
+// The factor that normalises a spectrum: 1 / its largest absolute value in the
+// window (1 when that is 0, so a flat spectrum stays as it is). Both sides of
+// a comparison are scaled by multiplying with it, the model side on the fly,
+// so an identical sample still scores exactly 0.
+double NormalisingFactor(std::span<const double> data);
+
+// Scales 5 .. n - 6 by NormalisingFactor.
+void Normalise(std::span<double> data);
+
+// The measure of a (preprocessed, multiplied by aScale as it is read) against
+// b (preprocessed and normalised), of equal length n >= 12.
+double MeasureDissimilarity(int32_t method, std::span<const double> a, std::span<const double> b,
+                            double aScale = 1.0);
 
 // Shortest model the measures are defined on: the normalisation window
 // 5 .. n - 6 and the slope window 6 .. n - 6 must both hold a point.

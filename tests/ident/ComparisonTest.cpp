@@ -87,7 +87,9 @@ TEST_F(ComparisonTest, EmptyProjectGivesAnEmptyNameAndKeepsTheScore) {
 }
 
 TEST_F(ComparisonTest, NaNScoresNeverWin) {
-  Add("flat", std::vector<double>(kN, 0.0));  // 0 / 0 after normalisation
+  auto broken = Spectrum(kN, kPeaksA);
+  broken[100] = NAN;
+  Add("broken", broken);
   Add("peaks", Spectrum(kN, kPeaksB));
   double score = 0;
   EXPECT_EQ(ClassifyModel(Spectrum(kN, kPeaksA), 8, 0, score), "peaks");
