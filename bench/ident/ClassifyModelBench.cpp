@@ -1,14 +1,15 @@
 // zyrakClassifyModel of one sample against 2,048 models of 2,048 points, per
 // measure, against one plain pass of the same measure over the same models
-// (no resampling, preprocessing, normalisation or dump) in the same run. The
-// ratio of the two is printed at the end.
+// (no resampling, preprocessing, normalisation or dump) in the same run: the
+// "ratio" counter (target: at most 1.5).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -63,66 +64,60 @@ Fixture& TheFixture() {
   return f;
 }
 
-void BM_ClassifyModel(benchmark::State& state) {
-  auto& f = TheFixture();
-  const int32_t method = static_cast<int32_t>(state.range(0)), preprocess = 0, tag = 0;
+double PlainPass(const Fixture& f, int32_t method) {
+  double best = 2.0;
+  for (const auto& m : zyrak::TheLibrary().ident.project.lstModels) {
+    const double d = zyrak::ident::MeasureDissimilarity(method, m->pData, f.sample);
+    if (d < best) best = d;
+  }
+  return best;
+}
+
+double Classify(const Fixture& f, int32_t method) {
+  const int32_t preprocess = 0, tag = 0;
   const double start = 400.0, end = start + kPoints, step = 1.0;
   double score = 0;
   char best[80];
-  for (auto _ : state) {
-    zyrakClassifyModel(&method, &preprocess, &start, &end, &step, &tag, f.sample.data(), &score, best);
-    benchmark::DoNotOptimize(score);
-  }
+  zyrakClassifyModel(&method, &preprocess, &start, &end, &step, &tag, f.sample.data(), &score, best);
+  return score;
 }
 
-void BM_PlainPass(benchmark::State& state) {
+// Each iteration runs the plain pass and then the export, timed apart; the
+// machine is shared, so the two alternate and the ratio of their fastest
+// runs is the figure (a neighbour's load hits both alike). The reported time
+// is the export's.
+void BM_ClassifyModel(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   auto& f = TheFixture();
-  const int32_t method = static_cast<int32_t>(state.range(0));
-  const auto& models = zyrak::TheLibrary().ident.project.lstModels;
+  const auto method = static_cast<int32_t>(state.range(0));
+  double plainMin = 1e30, classifyMin = 1e30, plainSum = 0, classifySum = 0;
   for (auto _ : state) {
-    double best = 2.0;
-    for (const auto& m : models) {
-      const double d = zyrak::ident::MeasureDissimilarity(method, m->pData, f.sample);
-      if (d < best) best = d;
-    }
-    benchmark::DoNotOptimize(best);
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(PlainPass(f, method));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Classify(f, method));
+    const auto t2 = Clock::now();
+    const double plain = std::chrono::duration<double>(t1 - t0).count();
+    const double classify = std::chrono::duration<double>(t2 - t1).count();
+    plainMin = std::min(plainMin, plain);
+    classifyMin = std::min(classifyMin, classify);
+    plainSum += plain;
+    classifySum += classify;
+    state.SetIterationTime(classify);
   }
+  state.counters["plain_ms"] = plainMin * 1e3;
+  state.counters["ratio"] = classifyMin / plainMin;
+  state.counters["ratio_mean"] = classifySum / plainSum;
 }
 
 void Register() {
-  for (int32_t method : kMethods) {
-    benchmark::RegisterBenchmark(("PlainPass/" + std::to_string(method)).c_str(), BM_PlainPass)
+  for (int32_t method : kMethods)
+    benchmark::RegisterBenchmark("ClassifyModel", BM_ClassifyModel)
         ->Arg(method)
+        ->UseManualTime()
+        ->MinTime(1.0)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ClassifyModel/" + std::to_string(method)).c_str(), BM_ClassifyModel)
-        ->Arg(method)
-        ->Unit(benchmark::kMillisecond);
-  }
 }
-
-// Console output as usual, plus the ratio of each ClassifyModel to the plain
-// pass of its measure.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nClassifyModel / plain pass of the same measure (target <= 1.5):\n");
-    for (int32_t method : kMethods) {
-      const std::string arg = "/" + std::to_string(method) + "/" + std::to_string(method);
-      const auto c = times_.find("ClassifyModel" + arg), p = times_.find("PlainPass" + arg);
-      if (c == times_.end() || p == times_.end() || p->second <= 0) continue;
-      std::printf("  method %2d: %.2f\n", method, c->second / p->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -130,8 +125,7 @@ int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "ident/Comparison.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "ident/Filters.h"
 
@@ -17,10 +19,40 @@ namespace {
 constexpr int64_t kFirst = 5;
 constexpr int64_t kLastFromEnd = 6;
 
+// "%f \t%f\r\n" per point. to_chars with six fixed decimals gives the same
+// text as printf's %f, several times faster, and the file is written at once.
 void WriteDump(const std::filesystem::path& path, std::span<const double> model, std::span<const double> sample) {
+  std::string text;
+  text.reserve(model.size() * 32);
+  char buf[400];  // %f of the largest double needs 309 digits and 6 decimals
+  auto put = [&](double v) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    text.append(buf, r.ptr);
+  };
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    put(model[i]);
+    text += " \t";
+    put(sample[i]);
+    text += "\r\n";
+  }
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return;
-  for (std::size_t i = 0; i < model.size(); ++i) std::fprintf(f.get(), "%f \t%f\r\n", model[i], sample[i]);
+  if (f) std::fwrite(text.data(), 1, text.size(), f.get());
+}
+
+// Sum of term(from .. last) in four interleaved running sums, so the adds do
+// not each wait for the one before; the order only moves the last bits.
+template <class Term>
+double LaneSum(int64_t from, int64_t last, Term term) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int64_t i = from;
+  for (; i + 3 <= last; i += 4) {
+    s0 += term(i);
+    s1 += term(i + 1);
+    s2 += term(i + 2);
+    s3 += term(i + 3);
+  }
+  for (; i <= last; ++i) s0 += term(i);
+  return (s0 + s1) + (s2 + s3);
 }
 
 bool SameGrid(const DEZ::CPixelData& a, const DEZ::CPixelData& b) {
@@ -53,11 +85,16 @@ class Comparer {
     }
     if (!dumpPath.empty()) WriteDump(dumpPath, std::span(model.pData).first(n), raw_);
     if (n < kMinComparePoints) return 1.0;
-    // The model is read where it lies and scaled as the measure reads it: one
-    // pass over memory for the factor and one for the measure, no copy.
+    // The model is read where it lies and scaled as the measure reads it; with
+    // its factor kept from an earlier comparison that is one pass, no copy.
     std::span<const double> a(model.pData.data(), n);
-    if (PreprocessForCompare(preprocess_, a, a_)) a = a_;
-    return MeasureDissimilarity(method_, a, b_, NormalisingFactor(a));
+    if (PreprocessForCompare(preprocess_, a, a_)) return MeasureDissimilarity(method_, a_, b_, NormalisingFactor(a_));
+    double factor = model.cachedFactor;
+    if (factor == 0.0) {
+      factor = NormalisingFactor(a);
+      if (!model.dataShared) model.cachedFactor = factor;
+    }
+    return MeasureDissimilarity(method_, a, b_, factor);
   }
 
  private:
@@ -110,12 +147,16 @@ double LargestInWindow(std::span<const double> data) {
   // Four running maxima so the comparisons do not wait on each other; the
   // maximum does not depend on the order it is taken in. A NaN never
   // replaces a value, as in a plain "strictly larger" scan.
-  double m[4] = {0.0, 0.0, 0.0, 0.0};
+  double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
   int64_t i = kFirst;
-  for (; i + 3 <= n - kLastFromEnd; i += 4)
-    for (int lane = 0; lane < 4; ++lane) m[lane] = std::max(m[lane], std::fabs(data[i + lane]));
-  for (; i <= n - kLastFromEnd; ++i) m[0] = std::max(m[0], std::fabs(data[i]));
-  return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+  for (; i + 3 <= n - kLastFromEnd; i += 4) {
+    m0 = std::max(m0, std::fabs(data[i]));
+    m1 = std::max(m1, std::fabs(data[i + 1]));
+    m2 = std::max(m2, std::fabs(data[i + 2]));
+    m3 = std::max(m3, std::fabs(data[i + 3]));
+  }
+  for (; i <= n - kLastFromEnd; ++i) m0 = std::max(m0, std::fabs(data[i]));
+  return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
 double NormalisingFactor(std::span<const double> data) {
@@ -148,32 +189,25 @@ double MeasureDissimilarity(int32_t method, std::span<const double> as, std::spa
       const double gap = 1.0 - r;
       return std::sqrt(gap < 0.0 ? 0.0 : gap);
     }
-    case kSlopeMeanAbs: {
-      double sum = 0.0;
-      for (int64_t i = d0; i <= last; ++i) sum += std::fabs((a(i) - a(i - 1)) - (b[i] - b[i - 1]));
-      return sum / dCount;
-    }
-    case kSlopeRms: {
-      double sum = 0.0;
-      for (int64_t i = d0; i <= last; ++i) {
-        const double d = (a(i) - a(i - 1)) - (b[i] - b[i - 1]);
-        sum += d * d;
-      }
-      return std::sqrt(sum / dCount);
-    }
-    case kMeanAbs: {
-      double sum = 0.0;
-      for (int64_t i = w0; i <= last; ++i) sum += std::fabs(a(i) - b[i]);
-      return sum / wCount;
-    }
-    case kRms: {
-      double sum = 0.0;
-      for (int64_t i = w0; i <= last; ++i) {
-        const double d = a(i) - b[i];
-        sum += d * d;
-      }
-      return std::sqrt(sum / wCount);
-    }
+    case kSlopeMeanAbs:
+      return LaneSum(d0, last, [&](int64_t i) { return std::fabs((a(i) - a(i - 1)) - (b[i] - b[i - 1])); }) /
+             dCount;
+    case kSlopeRms:
+      return std::sqrt(LaneSum(d0, last,
+                               [&](int64_t i) {
+                                 const double d = (a(i) - a(i - 1)) - (b[i] - b[i - 1]);
+                                 return d * d;
+                               }) /
+                       dCount);
+    case kMeanAbs:
+      return LaneSum(w0, last, [&](int64_t i) { return std::fabs(a(i) - b[i]); }) / wCount;
+    case kRms:
+      return std::sqrt(LaneSum(w0, last,
+                               [&](int64_t i) {
+                                 const double d = a(i) - b[i];
+                                 return d * d;
+                               }) /
+                       wCount);
     case kCenteredCorrelation: {
       double sa = 0.0, sb = 0.0;
       for (int64_t i = w0; i <= last; ++i) {

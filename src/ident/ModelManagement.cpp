@@ -33,6 +33,8 @@ int32_t GetModelInfo(DEZ::CProjectData& project, int32_t index, char* name, doub
   step = m->dStep;
   tag = m->nTag;
   data = m->pData.data();
+  m->dataShared = true;
+  m->cachedFactor = 0.0;
   points = m->nPoints;
   return project.nModels;
 }

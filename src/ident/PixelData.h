@@ -35,6 +35,13 @@ struct CPixelData {
   double dStep = 0.0;
   int32_t nPoints = 0;
   int32_t nTag = 0;
+
+  // The comparison's normalising factor of pData, kept between comparisons so
+  // that each one reads the values once (0 = not known yet). It is never kept
+  // for a record whose data address was handed to a caller, who may change
+  // the values without the library knowing.
+  mutable double cachedFactor = 0.0;
+  bool dataShared = false;
 };
 
 // Number of points a (start, end, step) grid holds, or -1 for a grid no

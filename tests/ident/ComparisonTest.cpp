@@ -114,6 +114,27 @@ TEST_F(ComparisonTest, DumpHoldsTheLastModelAgainstTheResampledSample) {
   EXPECT_EQ(expected.substr(0, 20), "1.500000 \t2.000000\r\n");
 }
 
+// The normalising factor of a model is kept between comparisons; a caller
+// that changed the values through the address zyrakGetModelInfo gave must not
+// be scored against the old factor.
+TEST_F(ComparisonTest, ModelValuesChangedByTheCallerAreScoredAsTheyAreNow) {
+  Add("a", Spectrum(kN, kPeaksA));
+  double score = 0;
+  ClassifyModel(Spectrum(kN, kPeaksA), 8, 0, score);
+  ASSERT_EQ(score, 0.0);
+  int32_t index = 0, tag = 0, points = 0;
+  char name[80];
+  double d = 0;
+  double* data = nullptr;
+  ASSERT_EQ(zyrakGetModelInfo(&index, name, &d, &d, &d, &tag, &data, &points), 1);
+  for (int32_t i = 0; i < points; ++i) data[i] *= 4.0;
+  ClassifyModel(Spectrum(kN, kPeaksA), 8, 0, score);
+  EXPECT_EQ(score, 0.0) << "a scaled model normalises to the same shape";
+  data[kN / 2] += 5000.0;
+  ClassifyModel(Spectrum(kN, kPeaksA), 8, 0, score);
+  EXPECT_GT(score, 1.0);
+}
+
 TEST(Resample, EdgesOfTheSample) {
   const double data[] = {1, 2, 3, 4, 5};
   const DEZ::CPixelData sample("Sample", 10.0, 15.0, 1.0, 0, data);  // x = 10 .. 14, dEnd 15
