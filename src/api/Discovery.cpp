@@ -104,7 +104,7 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
   row.mode7Buffer.clear();
   row.mode7Buffer.shrink_to_fit();
   if (t == 7) {
-    const int64_t k = (m == 4 ? n / 128 : n / 64) - 20;
+    const int64_t k = static_cast<int64_t>(m == 4 ? n / 128 : n / 64) - 20;
     row.mode7Buffer.assign(static_cast<size_t>(k > 0 ? 4 * k : 0), 0);
   }
   row.spareBlock.assign(128, 0);

@@ -42,6 +42,9 @@ inline constexpr uint32_t kDeviceNotConnected = 1167;
 inline constexpr uint32_t kSemTimeout = 121;
 }  // namespace syserr
 
+// USBD status a driver reports in a request block when the pipe stalled.
+inline constexpr uint32_t kUsbdStatusStall = 0xC0000004u;
+
 // Completion record of one request (the overlapped block). A pending request
 // fills it in later, then signals `event`.
 struct Overlapped {

@@ -1,11 +1,56 @@
-// Real instruments on Linux through libusb-1.0.
+// Real instruments on Linux through libusb-1.0: the driver's I/O control
+// requests mapped onto libusb. Control transfers run synchronously; bulk and
+// interrupt transfers are asynchronous, completed by one event thread per
+// driver, so time-out and abort behave as the endpoint layer expects.
 #pragma once
 
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/KernelDriver.h"
 
+struct libusb_context;
+struct libusb_device;
+
 namespace zyrak {
+
+namespace libusb {
+class OpenDevice;
+}
+
+class LibusbDriver final : public KernelDriver {
+ public:
+  // Takes over an initialised context and starts its event thread.
+  explicit LibusbDriver(libusb_context* ctx);
+  ~LibusbDriver() override;
+  LibusbDriver(const LibusbDriver&) = delete;
+  LibusbDriver& operator=(const LibusbDriver&) = delete;
+
+  int CountInterfaces(const Guid& cls) override;
+  Handle Open(const Guid& cls, int index) override;
+  void Close(Handle h) override;
+  IoResult Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) override;
+  std::string Name() const override { return "libusb"; }
+
+ private:
+  std::shared_ptr<libusb::OpenDevice> Find(Handle h);
+  IoResult ControlTransfer(libusb::OpenDevice& dev, ByteView in, MutableByteView out, Overlapped& done);
+  IoResult DataTransfer(libusb::OpenDevice& dev, Handle h, bool buffered, ByteView in, MutableByteView out, Overlapped& done);
+  void HintAccess();
+
+  libusb_context* ctx_;
+  std::atomic<bool> stop_{false};
+  std::thread events_;
+  std::mutex mutex_;  // guards the handle table
+  // Shared so a request running on another thread keeps its device alive
+  // while Close takes the handle out of the table.
+  std::map<Handle, std::shared_ptr<libusb::OpenDevice>> open_;
+  Handle nextHandle_ = 1;
+  std::atomic<bool> hinted_{false};
+};
 
 // Null when libusb cannot be initialised.
 std::unique_ptr<KernelDriver> MakeLibusbDriver();

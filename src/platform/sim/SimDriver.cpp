@@ -44,12 +44,14 @@ void SimDriver::Close(Handle h) {
 
 IoResult SimDriver::Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
   const auto it = handles_.find(h);
-  RecordedRequest rec;
-  rec.instrument = it == handles_.end() ? -1 : static_cast<int>(it->second);
-  rec.code = code;
-  rec.in.assign(in.begin(), in.end());
-  rec.outSize = out.size();
-  requests_.push_back(std::move(rec));
+  if (recording_) {
+    RecordedRequest rec;
+    rec.instrument = it == handles_.end() ? -1 : static_cast<int>(it->second);
+    rec.code = code;
+    rec.in.assign(in.begin(), in.end());
+    rec.outSize = out.size();
+    requests_.push_back(std::move(rec));
+  }
   if (it == handles_.end()) {
     done.bytes = 0;
     done.error = syserr::kInvalidHandle;

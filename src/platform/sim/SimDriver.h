@@ -32,6 +32,8 @@ class SimDriver final : public KernelDriver {
 
   const std::vector<RecordedRequest>& Requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
+  // Recording costs an allocation per request; benchmarks turn it off.
+  void SetRecording(bool on) { recording_ = on; }
 
   int CountInterfaces(const Guid& cls) override;
   Handle Open(const Guid& cls, int index) override;
@@ -44,6 +46,7 @@ class SimDriver final : public KernelDriver {
   std::map<Handle, size_t> handles_;
   Handle nextHandle_ = 100;
   std::vector<RecordedRequest> requests_;
+  bool recording_ = true;
 };
 
 }  // namespace zyrak::sim

@@ -27,7 +27,7 @@ SimFirmware::SimFirmware(const InstrumentConfig& config) : config_(config) {}
 void SimFirmware::OnCommand(const uint8_t* data, size_t len) {
   Packet cmd{};
   std::memcpy(cmd.data(), data, std::min(len, cmd.size()));
-  received.push_back(cmd);
+  if (recording) received.push_back(cmd);
   const OpcodeHandler h = Handlers().handlers[cmd[0]];
   if (h == nullptr) {
     unknownOpcodes.push_back(cmd[0]);

@@ -78,7 +78,9 @@ class SimFirmware {
   const InstrumentConfig& Config() const { return config_; }
   FirmwareState state;
 
-  // Every command packet received, in order, and opcodes nobody handles.
+  // Every command packet received, in order (while recording), and opcodes
+  // nobody handles.
+  bool recording = true;
   std::vector<Packet> received;
   std::vector<uint8_t> unknownOpcodes;
 

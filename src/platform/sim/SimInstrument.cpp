@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Event.h"
+#include "platform/Completion.h"
 #include "usb/ByteOrder.h"
 #include "usb/Descriptors.h"
 #include "usb/IoctlCodes.h"
 #include "usb/RequestBlock.h"
 
 namespace zyrak::sim {
-
-void CompleteRequest(Overlapped& done, uint32_t bytes, uint32_t error) {
-  done.bytes = bytes;
-  done.error = error;
-  done.complete = true;
-  if (done.event != nullptr) done.event->Set();
-}
 
 namespace {
 

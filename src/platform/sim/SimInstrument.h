@@ -16,9 +16,6 @@ inline constexpr uint8_t kBulkOutAddress = 0x02;
 inline constexpr uint8_t kBulkInAddress = 0x86;
 inline constexpr uint8_t kInterruptInAddress = 0x81;
 
-// USBD status of a stalled pipe, as the driver reports it.
-inline constexpr uint32_t kUsbdStatusStall = 0xC0000004u;
-
 class SimInstrument {
  public:
   explicit SimInstrument(const InstrumentConfig& config);
@@ -64,8 +61,5 @@ class SimInstrument {
   uint32_t aborts_ = 0;
   uint32_t cycles_ = 0;
 };
-
-// Completes a request record (and signals its event).
-void CompleteRequest(Overlapped& done, uint32_t bytes, uint32_t error);
 
 }  // namespace zyrak::sim

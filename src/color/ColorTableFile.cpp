@@ -1,0 +1,54 @@
+#include "color/ColorTableFile.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#ifndef ZYRAK_DATA_INSTALL_DIR
+#define ZYRAK_DATA_INSTALL_DIR "/usr/local/share/zyrakusb"
+#endif
+
+namespace zyrak::color {
+
+namespace {
+
+bool IsFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+double DoubleFromLittleEndian(const uint8_t* b) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
+  return std::bit_cast<double>(bits);
+}
+
+}  // namespace
+
+std::string FindColorTable() {
+  if (IsFile(kColorTableName)) return kColorTableName;
+  if (const char* dir = std::getenv("ZYRAK_DATA_DIR"); dir != nullptr && *dir != '\0') {
+    const auto p = std::filesystem::path(dir) / kColorTableName;
+    if (IsFile(p)) return p.string();
+  }
+  const auto installed = std::filesystem::path(ZYRAK_DATA_INSTALL_DIR) / kColorTableName;
+  if (IsFile(installed)) return installed.string();
+  return kColorTableName;
+}
+
+bool ReadTableBlock(const std::string& path, TableBlock block, double* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const size_t bytes = static_cast<size_t>(block.count) * 8;
+  std::vector<uint8_t> raw(bytes);
+  in.seekg(block.offset);
+  in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(bytes));
+  if (!in || static_cast<size_t>(in.gcount()) != bytes) return false;
+  for (int32_t i = 0; i < block.count; ++i) out[i] = DoubleFromLittleEndian(&raw[static_cast<size_t>(i) * 8]);
+  return true;
+}
+
+}  // namespace zyrak::color
