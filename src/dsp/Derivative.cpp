@@ -36,10 +36,14 @@ int32_t Convert(int32_t type, int32_t h, int32_t polynomialOrder, int32_t deriva
 
   if (type == kSavitzkyGolay) {
     if (!weightsOk) return -1;
-    for (int32_t i = h; i < count - h; ++i) {
+    // Plain locals: the stores to out must not make the compiler reload the
+    // weight table's address for every point.
+    const double* weights = c.Data();
+    const int32_t end = count - h;
+    for (int32_t i = h; i < end; ++i) {
       const In* window = in + (i - h);
       double sum = 0.0;
-      for (int32_t k = 0; k < np; ++k) sum += c[k] * static_cast<double>(window[k]);
+      for (int32_t k = 0; k < np; ++k) sum += weights[k] * static_cast<double>(window[k]);
       out[i] = sum;
     }
   } else if (type == kCentralDifference) {

@@ -8,7 +8,10 @@ namespace zyrak::dsp {
 double IntPower(double x, int32_t k) {
   if (k == 0) return 1.0;
   if (x == 0.0) return 0.0;
-  if (k == 1) return x;  // what pow gives, without the call
+  // pow gives x itself for k = 1, and the compiler already turns pow(x, 2)
+  // into x * x wherever it sees the exponent: the same values, no call.
+  if (k == 1) return x;
+  if (k == 2) return x * x;
   return std::pow(x, static_cast<double>(k));
 }
 

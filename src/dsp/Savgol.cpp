@@ -8,6 +8,23 @@
 
 namespace zyrak::dsp {
 
+namespace {
+
+// k^e for an integer k, as the library power function gives it: built by
+// multiplication while every partial product is an exactly representable
+// integer (pow returns exactly that value then), by pow beyond.
+double IntegerPower(int32_t k, int32_t e) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  double r = 1.0;
+  for (int32_t i = 0; i < e; ++i) {
+    r *= k;
+    if (std::fabs(r) > kExactLimit) return std::pow(static_cast<double>(k), static_cast<double>(e));
+  }
+  return r;
+}
+
+}  // namespace
+
 bool savgol(DoubleVector& coefs, int32_t np, int32_t nl, int32_t nr, int32_t ld, int32_t m, Ui& ui) {
   // Widened so that absurd window sizes cannot overflow the tests themselves.
   const int64_t window = int64_t{nl} + nr + 1;
@@ -22,8 +39,8 @@ bool savgol(DoubleVector& coefs, int32_t np, int32_t nl, int32_t nr, int32_t ld,
   DoubleMatrix a(size, size);
   for (int32_t ipj = 0; ipj <= 2 * m; ++ipj) {
     double sum = ipj == 0 ? 1.0 : 0.0;
-    for (int32_t k = 1; k <= nr; ++k) sum += std::pow(static_cast<double>(k), static_cast<double>(ipj));
-    for (int32_t k = 1; k <= nl; ++k) sum += std::pow(static_cast<double>(-k), static_cast<double>(ipj));
+    for (int32_t k = 1; k <= nr; ++k) sum += IntegerPower(k, ipj);
+    for (int32_t k = 1; k <= nl; ++k) sum += IntegerPower(-k, ipj);
     const int32_t mm = std::min(ipj, 2 * m - ipj);
     for (int32_t imj = -mm; imj <= mm; imj += 2) a[(ipj + imj) / 2][(ipj - imj) / 2] = sum;
   }

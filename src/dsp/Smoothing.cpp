@@ -11,25 +11,31 @@ namespace zyrak::dsp {
 namespace {
 
 // Runs a centred window filter in place without a full-length temporary.
-// Each result needs the original values h points either side, so a result is
-// held back until the window has moved past its index: results wait in a
-// ring of h + 1 slots and are written when their slot comes round again.
+// Each result needs the original values h points either side, so the
+// originals of a block of points (plus h on each side) are copied aside and
+// the block's results are computed from the copy straight into the data. The
+// last 2h originals of one block are the first 2h the next block needs.
 // `point(const double* centre)` computes the filtered value at one index.
 template <class Point>
 void FilterInPlace(std::span<double> data, int32_t h, Point point) {
+  constexpr int64_t kBlock = 2048;
   const int64_t n = static_cast<int64_t>(data.size());
   if (h < 1 || n < 2 * int64_t{h} + 1) return;
-  std::vector<double> pending(static_cast<size_t>(h) + 1);
-  const int64_t end = n - h;
+  const int64_t end = n - h;  // results are written to [h, end)
   double* d = data.data();
-  for (int64_t i = h; i < end; ++i) {
-    const size_t slot = static_cast<size_t>((i - h) % (h + 1));
-    if (i - h >= h + 1) d[i - h - 1] = pending[slot];
-    pending[slot] = point(d + i);
+  std::vector<double> originals(static_cast<size_t>(std::min(n, kBlock + 2 * int64_t{h})));
+  double* copy = originals.data();
+  // copy[j] holds the original of index first + j - h.
+  for (int64_t first = h; first < end; first += kBlock) {
+    const int64_t last = std::min(first + kBlock, end);  // this block: [first, last)
+    if (first == h) {
+      std::copy(d, d + (last + h), copy);
+    } else {
+      std::copy(copy + kBlock, copy + kBlock + 2 * h, copy);
+      std::copy(d + first + h, d + last + h, copy + 2 * h);
+    }
+    for (int64_t i = first; i < last; ++i) d[i] = point(copy + (i - first + h));
   }
-  // Flush the results still held back.
-  const int64_t first = std::max<int64_t>(h, end - h - 1);
-  for (int64_t i = first; i < end; ++i) d[i] = pending[static_cast<size_t>((i - h) % (h + 1))];
 }
 
 }  // namespace

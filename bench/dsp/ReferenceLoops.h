@@ -1,0 +1,201 @@
+// Plain loops of the toolbox's arithmetic, written straight from the
+// definitions with no helper layers: the baselines the benchmarks measure
+// against, and the bit-exact oracles of the tests that guard the faster
+// in-place and reordered versions.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zyrak::dsp::reference {
+
+inline void MovingAverage(const double* in, double* out, int32_t n, int32_t h) {
+  for (int32_t i = 0; i < n; ++i) out[i] = in[i];
+  for (int32_t i = h; i < n - h; ++i) {
+    double sum = 0.0;
+    for (int32_t k = i - h; k <= i + h; ++k) sum += in[k];
+    out[i] = sum / (2 * h + 1);
+  }
+}
+
+// The classic quadratic Savitzky-Golay tables, outermost weight first.
+inline void SavitzkyGolayTable(const double* in, double* out, int32_t n, int32_t w) {
+  static const double kWeights[4][6] = {
+      {-3, 12, 17}, {-2, 3, 6, 7}, {-21, 14, 39, 54, 59}, {-36, 9, 44, 69, 84, 89}};
+  static const double kDivisor[4] = {35, 21, 231, 429};
+  const double* c = kWeights[w - 2];
+  for (int32_t i = 0; i < n; ++i) out[i] = in[i];
+  for (int32_t i = w; i < n - w; ++i) {
+    double sum = c[0] * (in[i - w] + in[i + w]);
+    for (int32_t d = w - 1; d >= 1; --d) sum += c[w - d] * (in[i - d] + in[i + d]);
+    sum += c[w] * in[i];
+    out[i] = sum / kDivisor[w - 2];
+  }
+}
+
+// The transform exactly as defined: twiddles computed per m, and for each m
+// the butterflies of the stage visited with stride 2 half.
+inline void UnitaryFFT(double* re, double* im, int32_t n, int32_t sign) {
+  const double s = static_cast<double>(std::sqrt(static_cast<float>(1.0 / n)));
+  int32_t j = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (j >= i) {
+      re[i] *= s;
+      im[i] *= s;
+      if (j != i) {
+        re[j] *= s;
+        im[j] *= s;
+      }
+      std::swap(re[i], re[j]);
+      std::swap(im[i], im[j]);
+    }
+    int32_t m = n / 2;
+    while (m >= 1 && j >= m) {
+      j -= m;
+      m /= 2;
+    }
+    j += m;
+  }
+  for (int32_t half = 1; half < n; half *= 2) {
+    const double theta = sign * 3.1415927410125732 / half;
+    for (int32_t m = 0; m < half; ++m) {
+      const double wr = std::cos(m * theta), wi = std::sin(m * theta);
+      for (int32_t i = m; i < n; i += 2 * half) {
+        const int32_t k = i + half;
+        const double tr = re[k] * wr - im[k] * wi;
+        const double ti = im[k] * wr + re[k] * wi;
+        re[k] = re[i] - tr;
+        im[k] = im[i] - ti;
+        re[i] = re[i] + tr;
+        im[i] = im[i] + ti;
+      }
+    }
+  }
+}
+
+inline void FourierLowPass(const double* in, double* out, int32_t n, int32_t p) {
+  std::vector<double> re(in, in + n), im(n, 0.0);
+  UnitaryFFT(re.data(), im.data(), n, 1);
+  const int32_t half = n / 2;
+  const int32_t K = 30 - static_cast<int32_t>((half - 30.0) * p / -100.0);
+  re[half] = im[half] = re[half - 1] = im[half - 1] = 0.0;
+  for (int32_t k = 1; k <= K - 2; ++k) {
+    const double f = static_cast<double>(k) / K;
+    re[half + k] *= f;
+    im[half + k] *= f;
+    re[half - 1 - k] *= f;
+    im[half - 1 - k] *= f;
+  }
+  UnitaryFFT(re.data(), im.data(), n, -1);
+  for (int32_t i = 0; i < n; ++i) out[i] = re[i];
+}
+
+// Convolution with 2h + 1 weights in window order.
+inline void Convolve(const double* c, int32_t h, const double* in, double* out, int32_t n) {
+  for (int32_t i = h; i < n - h; ++i) {
+    double sum = 0.0;
+    for (int32_t k = 0; k <= 2 * h; ++k) sum += c[k] * in[i - h + k];
+    out[i] = sum;
+  }
+}
+
+inline double Power(double x, int32_t k) {
+  if (k == 0) return 1.0;
+  if (x == 0.0) return 0.0;
+  if (k == 1) return x;
+  if (k == 2) return x * x;
+  return std::pow(x, static_cast<double>(k));
+}
+
+// Least-squares cubic: the seven power sums and four moments in one pass,
+// then elimination with scaled partial pivoting and back substitution.
+inline void PolyFit3(const double* x, const double* y, int32_t n, double* c) {
+  double S[7] = {0, 0, 0, 0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+  for (int32_t k = 0; k < n; ++k) {
+    double p[7];
+    for (int32_t e = 0; e < 7; ++e) p[e] = Power(x[k], e);
+    for (int32_t e = 0; e < 7; ++e) S[e] += p[e];
+    for (int32_t e = 0; e < 4; ++e) b[e] += p[e] * y[k];
+  }
+  double a[4][4], s[4];
+  int32_t l[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    l[i] = i;
+    s[i] = 0.0;
+    for (int32_t j = 0; j < 4; ++j) {
+      a[i][j] = S[i + j];
+      if (std::fabs(a[i][j]) > s[i]) s[i] = std::fabs(a[i][j]);
+    }
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    int32_t best = k;
+    double ratio = std::fabs(a[l[k]][k]) / s[l[k]];
+    for (int32_t j = k + 1; j < 4; ++j)
+      if (std::fabs(a[l[j]][k]) / s[l[j]] > ratio) {
+        ratio = std::fabs(a[l[j]][k]) / s[l[j]];
+        best = j;
+      }
+    std::swap(l[k], l[best]);
+    for (int32_t i = k + 1; i < 4; ++i) {
+      const double r = a[l[i]][k] / a[l[k]][k];
+      for (int32_t col = k + 1; col < 4; ++col) a[l[i]][col] -= r * a[l[k]][col];
+      b[l[i]] -= r * b[l[k]];
+    }
+  }
+  c[3] = b[l[3]] / a[l[3]][3];
+  for (int32_t i = 2; i >= 0; --i) {
+    double sum = 0.0;
+    for (int32_t j = i + 1; j < 4; ++j) sum += a[l[i]][j] * c[j];
+    c[i] = (b[l[i]] - sum) / a[l[i]][i];
+  }
+}
+
+inline double Cubic(const double* c, double x) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < 4; ++i) sum = sum + Power(x, i) * c[i];
+  return sum;
+}
+
+// The per-output loop of the wavelength export (nOption 0) for a given
+// inverse polynomial b, segment table and segment width.
+inline void ResampleWavelength(const double* b, const double (*segments)[4], int32_t width, const double* spectrum,
+                               int32_t pixels, int32_t start, int32_t inc, int32_t count, double* out) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double v = start + static_cast<double>(i) * inc;
+    const double position = Cubic(b, v) / width;
+    int32_t seg = position > 0.0 ? (position >= 9.0 ? 9 : static_cast<int32_t>(position)) : 0;
+    const double p = Cubic(segments[seg], v);
+    if (!(p > -1.0 && p < pixels)) continue;
+    const int32_t k = static_cast<int32_t>(p);
+    if (k <= pixels - 2) {
+      out[i] = (p - k) * (spectrum[k + 1] - spectrum[k]) + spectrum[k];
+    } else {
+      out[i] = spectrum[k];
+    }
+  }
+}
+
+}  // namespace zyrak::dsp::reference
+
+namespace zyrak::dsp::reference {
+
+// The ten segment cubics of the wavelength export: every tenth pixel of the
+// segment plus the next sample position (kept inside the spectrum) as the
+// closing point, pixel fitted against wavelength.
+inline void BuildSegments(const double* a, int32_t pixels, double (*segments)[4]) {
+  const int32_t width = pixels / 10, samples = width / 10;
+  std::vector<double> axis(samples + 1), pixel(samples + 1);
+  for (int32_t k = 0; k < 10; ++k) {
+    for (int32_t j = 0; j <= samples; ++j) {
+      const int32_t p = std::min(k * width + 10 * j, pixels - 1);
+      pixel[j] = p;
+      axis[j] = Cubic(a, p);
+    }
+    PolyFit3(axis.data(), pixel.data(), samples + 1, segments[k]);
+  }
+}
+
+}  // namespace zyrak::dsp::reference
