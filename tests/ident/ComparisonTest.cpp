@@ -114,6 +114,18 @@ TEST_F(ComparisonTest, DumpHoldsTheLastModelAgainstTheResampledSample) {
   EXPECT_EQ(expected.substr(0, 20), "1.500000 \t2.000000\r\n");
 }
 
+TEST_F(ComparisonTest, ModelsPastTheScoreTableStillCompete) {
+  std::vector<double> other(16, 1.0), match(16, 1.0);
+  other[8] = 3.0;
+  match[9] = 3.0;
+  for (int k = 0; k < 2049; ++k) Add("m" + std::to_string(k), other);
+  Add("match", match);
+  double score = -1;
+  EXPECT_EQ(ClassifyModel(match, 8, 0, score), "match");
+  EXPECT_EQ(score, 0.0);
+  EXPECT_GT(State().project.dScores[2047], 0.0);
+}
+
 // The normalising factor of a model is kept between comparisons; a caller
 // that changed the values through the address zyrakGetModelInfo gave must not
 // be scored against the old factor.
