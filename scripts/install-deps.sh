@@ -6,6 +6,7 @@ packages=(
   libusb-1.0-0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   colord-data
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. With CI=true warnings
 # are errors and the suite runs a second time under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the file loaders are fuzzed for a bounded time
+# (ZYRAK_FUZZ_SECONDS, default 60 per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,4 +19,10 @@ if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
+fi
+
+if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
+  # Project files and peak tables are mailed around: their loaders take
+  # anything, so they are fuzzed under ASan and UBSan.
+  fuzz/ident/run.sh "${ZYRAK_FUZZ_SECONDS:-60}"
 fi
