@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "acquire/AcquireState.h"
 #include "color/ColorState.h"
+#include "eeprom/EepromState.h"
 #include "ident/IdentState.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
@@ -139,6 +141,8 @@ class Library {
   std::unique_ptr<CUsbDevice> probeDevice;
   std::array<ChannelRow, kChannelCount> channels;
 
+  acquire::AcquireState acquire;
+  eeprom::EepromState eeprom;
   color::ColorState color;
   ident::IdentState ident;
 };

@@ -10,4 +10,7 @@ class Library;
 
 void LoadChannelParameters(Library& lib, int32_t ch);
 
+// Loads the channel's time base and time unit from the EEPROM text.
+void LoadTimeBase(Library& lib, int32_t ch);
+
 }  // namespace zyrak

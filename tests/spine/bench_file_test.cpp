@@ -16,6 +16,7 @@ TEST(BenchFile, DescribesInstrumentsInOrder) {
   std::string error;
   const auto b = sim::ParseBench(
       "# comment\n[instrument]\nproduct = 0x2EC3\npixels = 512\nname = NIR unit\nmodel = 11\n"
+      "light = lamp\ncoefs = 900, 0.5, -1e-5\n"
       "\n[instrument two]\nvendor = 1234\nproduct = 0x1234\nusb = 3\nfault = silent\n",
       "t.ini", error);
   ASSERT_TRUE(b) << error;
@@ -25,6 +26,9 @@ TEST(BenchFile, DescribesInstrumentsInOrder) {
   EXPECT_EQ(b->instruments[0].pixels, 512u);
   EXPECT_EQ(b->instruments[0].name, "NIR unit");
   EXPECT_EQ(b->instruments[0].model, 11);
+  EXPECT_EQ(b->instruments[0].light, sim::Light::Lamp);
+  EXPECT_EQ(b->instruments[0].wavelengthCoefs, (std::array<double, 4>{900, 0.5, -1e-5, 0}));
+  EXPECT_EQ(b->instruments[1].light, sim::Light::Tungsten);
   EXPECT_EQ(b->instruments[1].vendorId, 1234);
   EXPECT_EQ(b->instruments[1].bcdUsb, 0x0300);
   EXPECT_EQ(b->instruments[1].fault, sim::Fault::Silent);
@@ -45,6 +49,10 @@ TEST(BenchFile, ErrorsNameTheLine) {
       {"[instrument]\nfault = sometimes\n", "t.ini line 2: unknown fault 'sometimes'"},
       {"\x01\x02\xff garbage\n", "t.ini line 1: expected key = value"},
       {"# only comments\n", "t.ini: no [instrument] section"},
+      {"[instrument]\nlight = candle\n", "t.ini line 2: unknown light 'candle'"},
+      {"[instrument]\ncoefs = 1,2,3,4,5\n", "t.ini line 2: coefs takes one to four numbers"},
+      {"[instrument]\ncoefs = 400,x\n", "t.ini line 2: bad coefficient 'x'"},
+      {"[instrument]\nnoise = nan\n", "t.ini line 2: bad noise 'nan'"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -10,6 +10,8 @@ namespace zyrak::cli {
 using Args = std::vector<std::string>;
 
 int RunList(const Args& args);
+int RunAcquire(const Args& args);
+int RunEeprom(const Args& args);
 int RunSmooth(const Args& args);
 int RunDerive(const Args& args);
 int RunExport(const Args& args);

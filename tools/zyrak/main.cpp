@@ -17,6 +17,8 @@ void Usage() {
                "usage: zyrak [--sim | --sim=BENCH.ini] COMMAND [ARGS]\n"
                "commands:\n"
                "  list                         instruments on the bus (channel, IDs, dialect, name)\n"
+               "  acquire ...                  read spectra to CSV\n"
+               "  eeprom ...                   the instrument's memory and parameter text\n"
                "  smooth|derive|export ...     spectral processing of a CSV spectrum\n"
                "  color SPECTRUM.csv ...       colour of a spectrum\n"
                "  identify ...                 projects of reference spectra, classification\n"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   const std::string cmd = argv[i];
   const zyrak::cli::Args args(argv + i + 1, argv + argc);
   if (cmd == "list") return zyrak::cli::RunList(args);
+  if (cmd == "acquire") return zyrak::cli::RunAcquire(args);
+  if (cmd == "eeprom") return zyrak::cli::RunEeprom(args);
   if (cmd == "smooth") return zyrak::cli::RunSmooth(args);
   if (cmd == "derive") return zyrak::cli::RunDerive(args);
   if (cmd == "export") return zyrak::cli::RunExport(args);

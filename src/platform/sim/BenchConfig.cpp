@@ -1,6 +1,7 @@
 #include "platform/sim/BenchConfig.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,14 @@ bool ParseNumber(const std::string& s, uint64_t max, uint64_t& out) {
   if (errno != 0 || end == s.c_str() || *end != '\0' || v > max) return false;
   out = v;
   return true;
+}
+
+bool ParseReal(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return errno == 0 && end != s.c_str() && *end == '\0' && std::isfinite(out);
 }
 
 }  // namespace
@@ -80,6 +89,33 @@ std::optional<BenchConfig> ParseBench(const std::string& text, const std::string
       cur->name = value;
     } else if (key == "serial") {
       cur->serial = value;
+    } else if (key == "light") {
+      if (value == "none") cur->light = Light::None;
+      else if (value == "tungsten") cur->light = Light::Tungsten;
+      else if (value == "lamp") cur->light = Light::Lamp;
+      else if (value == "led") cur->light = Light::Led;
+      else if (value == "raman") cur->light = Light::Raman;
+      else return fail("unknown light '" + value + "'");
+    } else if (key == "coefs") {
+      std::istringstream vs(value);
+      std::array<double, 4> c{};
+      size_t got = 0;
+      std::string item;
+      while (got < 4 && std::getline(vs, item, ',')) {
+        if (!ParseReal(Trim(item), c[got])) return fail("bad coefficient '" + Trim(item) + "'");
+        ++got;
+      }
+      if (got == 0 || std::getline(vs, item, ',')) return fail("coefs takes one to four numbers");
+      cur->wavelengthCoefs = c;
+    } else if (key == "eeprom") {
+      cur->eepromFile = value;
+    } else if (key == "dark" || key == "noise") {
+      double v = 0;
+      if (!ParseReal(value, v) || v < 0 || v > 65535) return fail("bad " + key + " '" + value + "'");
+      (key == "dark" ? cur->darkLevel : cur->readNoise) = v;
+    } else if (key == "seed") {
+      if (!ParseNumber(value, 0xFFFFFFFFu, n)) return fail("bad seed '" + value + "'");
+      cur->seed = static_cast<uint32_t>(n);
     } else if (key == "fault") {
       if (value == "none") cur->fault = Fault::None;
       else if (value == "unplugged") cur->fault = Fault::Unplugged;

@@ -12,6 +12,8 @@ namespace {
 HandlerTable BuildHandlerTable() {
   HandlerTable t;
   RegisterSpineOpcodes(t);
+  RegisterAcquireOpcodes(t);
+  RegisterEepromOpcodes(t);
   return t;
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/sim/BenchConfig.h"
+#include "platform/sim/DetectorState.h"
+#include "platform/sim/MemoryState.h"
 
 namespace zyrak::sim {
 
@@ -44,6 +46,9 @@ struct FirmwareState {
   // (query text without its line end -> decimal answer).
   std::vector<std::string> asciiCommands;
   std::map<std::string, std::string> asciiAnswers;
+
+  DetectorState detector;  // FirmwareAcquire.cpp
+  MemoryState memory;      // FirmwareEeprom.cpp
 };
 
 class SimFirmware;
@@ -56,6 +61,8 @@ struct HandlerTable {
 
 // One registration function per feature group (Firmware<Group>.cpp).
 void RegisterSpineOpcodes(HandlerTable& t);
+void RegisterAcquireOpcodes(HandlerTable& t);
+void RegisterEepromOpcodes(HandlerTable& t);
 
 class SimFirmware {
  public:
