@@ -98,6 +98,7 @@ TEST_F(CalibrationTest, DamagedCalibrationFilesAreRefused) {
   const auto good = ReadBytes(File("ModelCal.zrk"));
   auto with = [&](std::size_t at, int32_t v) {
     auto b = good;
+    if (b.size() < at + 4) return b;  // (also keeps GCC's overflow analysis quiet)
     for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
     return b;
   };
