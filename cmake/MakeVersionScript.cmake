@@ -1,14 +1,7 @@
 # Writes a GNU ld version script that exports every function the public header
-# declares (ZYRAK_API ... ZYRAK_CALL name(...)) and hides everything else.
-file(READ "${HEADER}" text)
-string(REGEX MATCHALL "ZYRAK_CALL[ \t\r\n]+[A-Za-z_][A-Za-z0-9_]*[ \t]*\\(" decls "${text}")
-set(names "")
-foreach(d IN LISTS decls)
-  string(REGEX REPLACE "ZYRAK_CALL[ \t\r\n]+([A-Za-z_][A-Za-z0-9_]*).*" "\\1" n "${d}")
-  list(APPEND names "${n}")
-endforeach()
-list(REMOVE_DUPLICATES names)
-list(SORT names)
+# declares and hides everything else.
+include("${CMAKE_CURRENT_LIST_DIR}/HeaderExports.cmake")
+zyrak_header_exports("${HEADER}" names)
 set(body "ZYRAKUSB_1 {\n  global:\n")
 foreach(n IN LISTS names)
   string(APPEND body "    ${n};\n")
