@@ -14,6 +14,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYRAK_WERROR=$werror
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
+  # Project files and peak tables are mailed around: their loaders take
+  # anything, so they are fuzzed under ASan and UBSan.
+  fuzz/ident/run.sh "${ZYRAK_FUZZ_SECONDS:-60}"
+fi
+
 if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZYRAK_WERROR=$werror -DZYRAK_SANITIZE=ON -DZYRAK_BUILD_BENCH=OFF
   cmake --build build-asan -j"$jobs"
@@ -21,8 +27,3 @@ if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
 
-if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
-  # Project files and peak tables are mailed around: their loaders take
-  # anything, so they are fuzzed under ASan and UBSan.
-  fuzz/ident/run.sh "${ZYRAK_FUZZ_SECONDS:-60}"
-fi
