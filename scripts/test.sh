@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. With CI=true warnings
 # are errors and the suite runs a second time under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the file loaders are fuzzed for a bounded time
+# UndefinedBehaviorSanitizer (with leak checking), and the file loaders are fuzzed for a bounded time
 # (ZYRAK_FUZZ_SECONDS, default 60 per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ fi
 if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZYRAK_WERROR=$werror -DZYRAK_SANITIZE=ON -DZYRAK_BUILD_BENCH=OFF
   cmake --build build-asan -j"$jobs"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
 
