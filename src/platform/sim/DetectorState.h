@@ -35,6 +35,10 @@ struct DetectorState {
   uint32_t triggersFired = 0;
   uint32_t framesSent = 0;
 
+  // The light's relative radiance per pixel, kept for the pixel count it was
+  // laid out for (the light and the coefficients do not change).
+  std::vector<double> lightShape;
+
   std::mt19937 rng;
   bool seeded = false;
 

@@ -200,13 +200,16 @@ std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> 
 }
 
 std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest,
-                                   std::mt19937& rng) {
+                                   std::mt19937& rng, std::vector<double>& lightShape) {
+  if (lightShape.size() != count) {
+    lightShape.resize(count);
+    for (uint32_t p = 0; p < count; ++p) lightShape[p] = Radiance(c.light, PixelWavelength(c.wavelengthCoefs, p));
+  }
   std::normal_distribution<double> noise(0.0, c.readNoise > 0 ? c.readNoise : 1.0);
   std::vector<uint16_t> out(count);
   const double t = std::max(0.0, integrationMs);
   for (uint32_t p = 0; p < count; ++p) {
-    const double nm = PixelWavelength(c.wavelengthCoefs, p);
-    double v = c.darkLevel + Radiance(c.light, nm) * t * kCountsPerMs;  // flat response
+    double v = c.darkLevel + lightShape[p] * t * kCountsPerMs;  // flat response
     if (c.readNoise > 0) v += noise(rng);
     out[p] = static_cast<uint16_t>(std::clamp(std::lround(v), 0L, static_cast<long>(largest)));
   }
@@ -255,7 +258,7 @@ void CompleteExposure(SimFirmware& fw, uint64_t seq) {
   const uint32_t values = ValuesPerFrame(f) != 0 ? ValuesPerFrame(f) : f.samples;
   std::vector<uint8_t> all;
   for (uint32_t k = 0; k < d.framesRequested; ++k) {
-    const auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng);
+    const auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
     const auto frame = PackFrame(f, counts, d.lastMeant);
     all.insert(all.end(), frame.begin(), frame.end());
   }

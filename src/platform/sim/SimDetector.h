@@ -42,7 +42,7 @@ std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> 
 // The counts of one exposure: dark level + light x time x response + read
 // noise, limited to 0 .. `largest`.
 std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest,
-                                   std::mt19937& rng);
+                                   std::mt19937& rng, std::vector<double>& lightShape);
 
 // Opcode-2 handler: begins an exposure (or arms the trigger).
 void StartExposure(SimFirmware& fw, bool externalTrigger, uint32_t frames);
