@@ -10,7 +10,13 @@ SimDriver::~SimDriver() = default;
 
 SimInstrument& SimDriver::Add(const InstrumentConfig& config) {
   instruments_.push_back(std::make_unique<SimInstrument>(config));
+  instruments_.back()->SetClock(clock_);
   return *instruments_.back();
+}
+
+void SimDriver::SetClock(std::shared_ptr<Clock> clock) {
+  clock_ = std::move(clock);
+  for (auto& i : instruments_) i->SetClock(clock_);
 }
 
 int SimDriver::CountInterfaces(const Guid& cls) {

@@ -27,6 +27,9 @@ class SimDriver final : public KernelDriver {
   ~SimDriver() override;
 
   SimInstrument& Add(const InstrumentConfig& config);
+  // The clock the instruments time their exposures on (the library's own);
+  // instruments added later get it too.
+  void SetClock(std::shared_ptr<Clock> clock);
   size_t InstrumentCount() const { return instruments_.size(); }
   SimInstrument& Instrument(size_t i) { return *instruments_.at(i); }
 
@@ -47,6 +50,7 @@ class SimDriver final : public KernelDriver {
   Handle nextHandle_ = 100;
   std::vector<RecordedRequest> requests_;
   bool recording_ = true;
+  std::shared_ptr<Clock> clock_;
 };
 
 }  // namespace zyrak::sim

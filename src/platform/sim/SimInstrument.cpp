@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Completion.h"
+#include "platform/sim/SimDetector.h"
 #include "usb/ByteOrder.h"
 #include "usb/Descriptors.h"
 #include "usb/IoctlCodes.h"
@@ -71,6 +72,36 @@ void SimInstrument::DeliverAnswers() {
     if (n > 0) std::memcpy(p.out.data() + p.dataOffset, a.data(), n);
     CompleteRequest(*p.done, static_cast<uint32_t>(p.dataOffset + n), 0);
   }
+}
+
+void SimInstrument::ScheduleExposure(double delayMs) {
+  const uint64_t seq = firmware_.state.detector.exposureSeq;
+  if (!clock_) {
+    CompleteExposure(firmware_, seq);
+    DeliverAnswers();
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  clock_->ScheduleAt(clock_->NowMs() + delayMs, [this, alive, seq] {
+    if (alive.expired() || !present_) return;
+    CompleteExposure(firmware_, seq);
+    DeliverAnswers();
+  });
+}
+
+void SimInstrument::ServiceDetector() {
+  DetectorState& d = firmware_.state.detector;
+  if (!d.exposurePending) return;
+  d.exposurePending = false;
+  ScheduleExposure(std::max(0, d.integrationTime));
+}
+
+void SimInstrument::FireTrigger() {
+  DetectorState& d = firmware_.state.detector;
+  ++d.triggersFired;
+  if (!d.armed || !present_) return;
+  d.armed = false;
+  ScheduleExposure(std::max(0, d.integrationTime));
 }
 
 std::vector<uint8_t> SimInstrument::StandardDescriptor(uint8_t type, uint8_t index) const {
@@ -144,6 +175,7 @@ IoResult SimInstrument::ControlTransfer(ByteView in, MutableByteView out, Overla
   }
   if (type == 2 && !toHost) {
     firmware_.OnVendorOut(rb.bRequest, rb.wValue, rb.wIndex, in.data() + kRequestBlockSize, want);
+    ServiceDetector();
     DeliverAnswers();
     return Finish(done, static_cast<uint32_t>(kRequestBlockSize + want));
   }
@@ -176,6 +208,7 @@ IoResult SimInstrument::DataTransfer(bool buffered, ByteView in, MutableByteView
     const uint8_t* data = buffered ? in.data() + kRequestBlockSize : out.data();
     const size_t n = buffered ? in.size() - kRequestBlockSize : out.size();
     firmware_.OnCommand(data, n);
+    ServiceDetector();
     DeliverAnswers();
     return Finish(done, static_cast<uint32_t>(offset + n));
   }
@@ -229,6 +262,7 @@ IoResult SimInstrument::Control(uint32_t code, ByteView in, MutableByteView out,
     case ioctl::kCyclePort:
       ++cycles_;
       FailPending(-1, syserr::kOperationAborted);
+      ++firmware_.state.detector.exposureSeq;  // a port cycle ends any exposure
       firmware_.Reset();
       return Finish(done, 0);
     default:

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/KernelDriver.h"
 #include "platform/sim/BenchConfig.h"
 #include "platform/sim/SimFirmware.h"
@@ -38,6 +40,12 @@ class SimInstrument {
   // Hands queued answers to waiting bulk-in transfers.
   void DeliverAnswers();
 
+  // The clock exposures run on: a frame is ready one integration time after
+  // its start (or its trigger). Without a clock it is ready at once.
+  void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+  // The external trigger input: an armed exposure begins now.
+  void FireTrigger();
+
   uint32_t AbortRequests() const { return aborts_; }
   uint32_t PortCycles() const { return cycles_; }
 
@@ -52,6 +60,9 @@ class SimInstrument {
   IoResult ControlTransfer(ByteView in, MutableByteView out, Overlapped& done);
   IoResult DataTransfer(bool buffered, ByteView in, MutableByteView out, Overlapped& done);
   std::vector<uint8_t> StandardDescriptor(uint8_t type, uint8_t index) const;
+  // Schedules the exposure a command has just begun.
+  void ServiceDetector();
+  void ScheduleExposure(double delayMs);
 
   InstrumentConfig config_;
   SimFirmware firmware_;
@@ -60,6 +71,9 @@ class SimInstrument {
   std::deque<PendingIn> pending_;
   uint32_t aborts_ = 0;
   uint32_t cycles_ = 0;
+  std::shared_ptr<Clock> clock_;
+  // Timers on the clock may outlive the instrument: they hold this weakly.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace zyrak::sim

@@ -1,0 +1,146 @@
+#include "acquire/IntegrationTime.h"
+
+#include <cstdio>
+#include <string>
+
+#include "acquire/InputModes.h"
+#include "api/Library.h"
+#include "eeprom/ChannelParameters.h"
+#include "usb/ByteOrder.h"
+#include "usb/CommandChannel.h"
+#include "usb/Opcodes.h"
+
+namespace zyrak::acquire {
+
+namespace {
+
+ChannelRow& Row(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
+
+// The channel's packet, cleared, with `opcode` in byte 0.
+uint8_t* Begin(Library& lib, int32_t ch, uint8_t opcode) {
+  Packet& p = lib.CommandPacket(ch);
+  p.fill(0);
+  p[0] = opcode;
+  return p.data();
+}
+
+int32_t Send(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kToInstrument); }
+
+// Sends the packet and reads the 64-byte answer into it; false when no answer came.
+bool Ask(Library& lib, int32_t ch, uint8_t* p) {
+  Send(lib, ch, p);
+  return ExchangePacket(lib, ch, p, kFromInstrument) >= 1;
+}
+
+std::string Text(const char* format, int32_t value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+bool AsciiType2(const ChannelRow& row) { return row.usbType == 2 && IsAsciiDialect(row.inputMode); }
+
+}  // namespace
+
+int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
+  ChannelRow& row = Row(lib, ch);
+  row.integrationTime = time;
+  if (AsciiType2(row)) {
+    // Serial-bridged instruments take the text twice: the bridge drops the
+    // first line after a pause.
+    const std::string t = Text("I%05d\r\n", time);
+    SendAscii(lib, ch, t);
+    SendAscii(lib, ch, t);
+    return time;
+  }
+  uint8_t* p = Begin(lib, ch, op::kSetIntegrationTime);
+  if (row.usbType == 2)
+    PutLe32(p + 1, static_cast<uint32_t>(time));
+  else
+    PutBe32(p + 1, static_cast<uint32_t>(time));
+  Send(lib, ch, p);
+  return time;
+}
+
+int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
+  const ChannelRow& row = Row(lib, ch);
+  if (IsAsciiDialect(row.inputMode) || row.inputMode == 17) {
+    Packet& p = lib.CommandPacket(ch);
+    BuildAsciiPacket(p.data(), op::kGetIntegrationTime, "?I\r\n");
+    if (!Ask(lib, ch, p.data())) return -1;
+    time = DecimalAnswer(p.data());
+    return p[0] < 255 ? 1 : -1;
+  }
+  uint8_t* p = Begin(lib, ch, op::kGetIntegrationTime);
+  if (!Ask(lib, ch, p)) return -1;
+  time = GetBe16(p);
+  return 1;
+}
+
+int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second) {
+  ChannelRow& row = Row(lib, ch);
+  if (second >= 1) row.timingsCount = second;
+  if (row.usbType == 2) {
+    if (IsAsciiDialect(row.inputMode)) {
+      SendAscii(lib, ch, Text("x%05d\r\n", second));
+    } else {
+      uint8_t* p = Begin(lib, ch, op::kSetTimings);
+      PutLe16(p + 1, static_cast<uint32_t>(first) & 0xFFFF);
+      p[3] = static_cast<uint8_t>(second);
+      Send(lib, ch, p);
+    }
+  }
+  row.triggerTimeout = 15u * (static_cast<uint32_t>(first) & 0xFFFF);
+  return first;
+}
+
+int32_t SetTimeBase(Library& lib, int32_t ch, int32_t timeBase) {
+  uint8_t* p = Begin(lib, ch, op::kSetTimeBase);
+  PutLe16(p + 1, static_cast<uint32_t>(timeBase) & 0xFFFF);
+  Send(lib, ch, p);
+  // One margin for the whole library, from whichever channel set it last; it
+  // is not recomputed when the integration time changes afterwards.
+  const uint32_t t = static_cast<uint32_t>(Row(lib, ch).integrationTime);
+  lib.timeoutMargin = static_cast<int32_t>(t * static_cast<uint32_t>(timeBase) * 2u + 5000u);
+  return timeBase;
+}
+
+int32_t SetTimeBase0(Library& lib, int32_t ch, int32_t timeBase) {
+  uint8_t* p = Begin(lib, ch, op::kSetTimeBase0);
+  PutLe16(p + 1, static_cast<uint32_t>(timeBase) & 0xFFFF);
+  Send(lib, ch, p);
+  return timeBase;
+}
+
+int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit) {
+  uint8_t* p = Begin(lib, ch, op::kSetTimeUnit);
+  PutLe16(p + 1, static_cast<uint32_t>(unit) & 0xFFFF);
+  Send(lib, ch, p);
+  return unit;
+}
+
+int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit) {
+  uint8_t* p = Begin(lib, ch, op::kGetTimeUnit);
+  if (!Ask(lib, ch, p)) return -1;
+  unit = p[1] * 256 + p[0];
+  return unit;
+}
+
+int32_t SetQX340Para(Library& lib, int32_t ch, uint8_t first, uint16_t second, uint16_t third) {
+  uint8_t* p = Begin(lib, ch, op::kSetQX340Para);
+  p[1] = first;
+  PutLe16(p + 2, second);
+  PutLe16(p + 4, third);
+  Send(lib, ch, p);
+  return 1;
+}
+
+int32_t GetTimeBase(Library& lib, int32_t ch, int32_t& timeBase, int32_t& unit) {
+  LoadTimeBase(lib, ch);
+  const ChannelRow& row = Row(lib, ch);
+  timeBase = row.timeBase;
+  unit = row.timeBaseUnit;
+  return timeBase;
+}
+
+}  // namespace zyrak::acquire

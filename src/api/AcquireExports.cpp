@@ -1,0 +1,81 @@
+// Integration time, timings and the single spectrum read.
+#include "acquire/IntegrationTime.h"
+#include "acquire/SpectrumRead.h"
+#include "api/EntryFrame.h"
+#include "api/ExportGuard.h"
+#include "api/Library.h"
+#include "zyrakusb.h"
+
+using namespace zyrak;
+
+namespace {
+
+template <class F>
+int32_t Command(int32_t ch, unsigned steps, F&& body) {
+  return Guard([&]() -> int32_t {
+    Library& lib = TheLibrary();
+    if (auto r = Enter(lib, ch, steps)) return *r;
+    return body(lib);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUSB(int32_t time, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return acquire::SetIntegrationTime(lib, channel, time); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUSB(int32_t* time, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
+    if (time == nullptr) return -1;
+    return acquire::GetIntegrationTime(lib, channel, *time);
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimingsUSB(int32_t first, int32_t second, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return acquire::SetTimings(lib, channel, first, second); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeBaseUSB(int32_t timeBase, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return acquire::SetTimeBase(lib, channel, timeBase); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeBase0USB(int32_t timeBase, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return acquire::SetTimeBase0(lib, channel, timeBase); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUnitUSB(int32_t unit, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return acquire::SetTimeUnit(lib, channel, unit); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUnitUSB(int32_t* unit, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
+    if (unit == nullptr) return -1;
+    return acquire::GetTimeUnit(lib, channel, *unit);
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetQX340Para(uint8_t first, uint16_t second, uint16_t third, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return acquire::SetQX340Para(lib, channel, first, second, third); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* timeUnit, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
+    if (timeBase == nullptr || timeUnit == nullptr) return -1;
+    return acquire::GetTimeBase(lib, channel, *timeBase, *timeUnit);
+  });
+}
+
+// Reads run no discovery. The channel is range-tested all the same: an
+// out-of-range channel would index past the tables.
+ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB(int32_t trigger, uint16_t* data, int32_t channel) {
+  return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
+    if (data == nullptr) return -1;
+    return acquire::ReadSpectrum(lib, trigger, data, channel);
+  });
+}
+
+}  // extern "C"
