@@ -1,25 +1,13 @@
 // Integration time, timings and the single spectrum read.
 #include "acquire/IntegrationTime.h"
 #include "acquire/SpectrumRead.h"
+#include "api/CommandExport.h"
 #include "api/EntryFrame.h"
 #include "api/ExportGuard.h"
 #include "api/Library.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
-
-namespace {
-
-template <class F>
-int32_t Command(int32_t ch, unsigned steps, F&& body) {
-  return Guard([&]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (auto r = Enter(lib, ch, steps)) return *r;
-    return body(lib);
-  });
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -1,4 +1,5 @@
 // Single-packet instrument commands.
+#include "api/CommandExport.h"
 #include "api/EntryFrame.h"
 #include "api/ExportGuard.h"
 #include "api/Library.h"
@@ -7,20 +8,6 @@
 #include "zyrakusb.h"
 
 using namespace zyrak;
-
-namespace {
-
-// Runs `body` after the entry frame `steps`.
-template <class F>
-int32_t Command(int32_t ch, unsigned steps, F&& body) {
-  return Guard([&]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (auto r = Enter(lib, ch, steps)) return *r;
-    return body(lib);
-  });
-}
-
-}  // namespace
 
 extern "C" {
 

@@ -25,7 +25,10 @@ Library::~Library() {
 }
 
 KernelDriver& Library::Driver() {
-  if (!driver) driver = ChooseDriver();
+  if (!driver) {
+    driver = ChooseDriver();
+    driver->AttachClock(clock);
+  }
   return *driver;
 }
 
@@ -36,6 +39,7 @@ void Library::SetDriver(std::unique_ptr<KernelDriver> d) {
   }
   probeDevice.reset();
   driver = std::move(d);
+  if (driver) driver->AttachClock(clock);
   initFlag = 0;
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 namespace zyrak {
 
+class Clock;
 class Event;
 
 struct Guid {
@@ -79,6 +81,9 @@ class KernelDriver {
   virtual IoResult Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) = 0;
   // A short name for listings ("simulator", "libusb").
   virtual std::string Name() const = 0;
+  // The clock the library waits on. A driver that makes things happen later
+  // (the simulator's frames after the integration time) schedules on it.
+  virtual void AttachClock(std::shared_ptr<Clock>) {}
 };
 
 }  // namespace zyrak

@@ -30,6 +30,7 @@ class SimDriver final : public KernelDriver {
   // The clock the instruments time their exposures on (the library's own);
   // instruments added later get it too.
   void SetClock(std::shared_ptr<Clock> clock);
+  void AttachClock(std::shared_ptr<Clock> clock) override { SetClock(std::move(clock)); }
   size_t InstrumentCount() const { return instruments_.size(); }
   SimInstrument& Instrument(size_t i) { return *instruments_.at(i); }
 
