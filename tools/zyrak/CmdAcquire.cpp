@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "Csv.h"
+#include "Reading.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
@@ -76,49 +77,36 @@ int RunAcquire(const Args& args) {
     }
   }
 
-  const auto ch = static_cast<int32_t>(channel);
-  if (InitDevices() == 0 || GetDeviceCount() <= ch) {
-    std::fprintf(stderr, "zyrak acquire: no instrument on channel %ld\n", channel);
+  ReadSettings rs;
+  rs.channel = static_cast<int32_t>(channel);
+  rs.timeMs = static_cast<int32_t>(time);
+  rs.count = static_cast<int32_t>(count);
+  rs.pixels = static_cast<int32_t>(pixels);
+  rs.mode = static_cast<int32_t>(mode);
+  rs.trigger = trigger;
+  rs.progress = count > 1;
+  std::string error;
+  if (!ReadyChannel(rs, error)) {
+    std::fprintf(stderr, "zyrak acquire: %s\n", error.c_str());
     return 1;
   }
-  if (mode < 0) {
-    int32_t usbType = 0;
-    GetUSBType(&usbType, ch);
-    mode = usbType == 3 ? 1 : 0;
-  }
-  if (zyrakTestUSB(0, static_cast<int32_t>(pixels), static_cast<int32_t>(mode), ch, 0) != 1) {
-    std::fprintf(stderr, "zyrak acquire: channel %ld could not be readied\n", channel);
-    return 1;
-  }
-  zyrakSetTimeUSB(static_cast<int32_t>(time), ch);
-
-  // Some input modes carry two samples per pixel: room for twice the pixels.
-  std::vector<uint16_t> frame(2 * static_cast<size_t>(pixels));
-  std::vector<double> sum;
+  std::vector<double> mean;
   int status = 0;
-  for (long k = 0; k < count; ++k) {
-    const int32_t n = zyrakDataReadUSB(trigger ? 1 : 0, frame.data(), ch);
-    if (n <= 0) {
-      std::fprintf(stderr, "zyrak acquire: read %ld of %ld failed (%d)\n", k + 1, count, n);
-      status = 1;
-      break;
-    }
-    if (sum.empty()) sum.assign(static_cast<size_t>(n), 0.0);
-    for (size_t i = 0; i < sum.size() && i < frame.size(); ++i) sum[i] += frame[i];
-    if (count > 1) std::fprintf(stderr, "\rspectrum %ld/%ld", k + 1, count);
-  }
-  if (count > 1) std::fprintf(stderr, "\n");
-  if (status == 0) {
+  if (!ReadMeanSpectrum(rs, mean, error)) {
+    std::fprintf(stderr, "zyrak acquire: %s\n", error.c_str());
+    status = 1;
+  } else {
     Spectrum s;
-    for (size_t i = 0; i < sum.size(); ++i) {
+    for (size_t i = 0; i < mean.size(); ++i) {
       s.x.push_back(static_cast<double>(i));
-      s.y.push_back(sum[i] / static_cast<double>(count));
+      s.y.push_back(mean[i]);
     }
     if (!WriteCsv(out, s, "pixel,value")) {
       std::fprintf(stderr, "zyrak acquire: cannot write %s\n", out.c_str());
       status = 1;
     }
   }
+  const int32_t ch = rs.channel;
   zyrakCloseUSB(ch);
   return status;
 }
