@@ -1,0 +1,71 @@
+// The full parameter text read into a file through the whole stack (text
+// packets, ExchangePacket, endpoint layer, simulated driver and firmware),
+// against the firmware's own copy of the same text written to the same file.
+// Both dialects: 64-byte packets of raw text (UsbType 2) and 61-byte packets
+// with a state byte (UsbType 3).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "RatioReporter.h"
+#include "api/Discovery.h"
+#include "api/Library.h"
+#include "eeprom/ParameterFile.h"
+#include "eeprom/TextTransfer.h"
+#include "platform/sim/SimDriver.h"
+#include "platform/sim/SimMemory.h"
+
+namespace {
+
+using namespace zyrak;
+
+sim::SimDriver* Prepare(Library& lib, uint16_t productId) {
+  lib.clock = std::make_shared<VirtualClock>();
+  auto d = std::make_unique<sim::SimDriver>();
+  sim::SimDriver* s = d.get();
+  sim::InstrumentConfig c;
+  c.productId = productId;
+  s->Add(c);
+  lib.SetDriver(std::move(d));
+  RunDiscovery(lib);
+  s->SetRecording(false);
+  s->Instrument(0).Firmware().recording = false;
+  return s;
+}
+
+void ReadThroughStack(benchmark::State& state, uint16_t productId) {
+  Library& lib = ResetLibrary();
+  Prepare(lib, productId);
+  const std::string path = eeprom::ParameterFilePath(lib);
+  for (auto _ : state) benchmark::DoNotOptimize(eeprom::ReadText(lib, 0, path));
+}
+
+void RawCopy(benchmark::State& state, uint16_t productId) {
+  Library& lib = ResetLibrary();
+  sim::SimDriver* s = Prepare(lib, productId);
+  const std::string path = eeprom::ParameterFilePath(lib);
+  sim::MemoryState& m = sim::Memory(s->Instrument(0).Firmware());
+  for (auto _ : state) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << sim::StreamToText(m.text);
+  }
+}
+
+void BM_ReadTextDialect2(benchmark::State& s) { ReadThroughStack(s, 0x2EC3); }
+void BM_RawCopyDialect2(benchmark::State& s) { RawCopy(s, 0x2EC3); }
+void BM_ReadTextDialect3(benchmark::State& s) { ReadThroughStack(s, 0x2ED0); }
+void BM_RawCopyDialect3(benchmark::State& s) { RawCopy(s, 0x2ED0); }
+BENCHMARK(BM_ReadTextDialect2);
+BENCHMARK(BM_RawCopyDialect2);
+BENCHMARK(BM_ReadTextDialect3);
+BENCHMARK(BM_RawCopyDialect3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return zyrak::bench::RatioMain(argc, argv,
+                                 {{"BM_ReadTextDialect2", "BM_RawCopyDialect2"},
+                                  {"BM_ReadTextDialect3", "BM_RawCopyDialect3"}});
+}
