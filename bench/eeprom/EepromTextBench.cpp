@@ -5,6 +5,9 @@
 // with a state byte (UsbType 3).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +23,35 @@
 namespace {
 
 using namespace zyrak;
+
+// The file goes to a private directory on memory-backed storage when there
+// is one: on a disk the file system's create/truncate dwarfs both sides.
+class BenchDir {
+ public:
+  BenchDir() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/dev/shm", ec)) return;
+    char templ[] = "/dev/shm/zyrak-eeprom-bench-XXXXXX";
+    if (::mkdtemp(templ) != nullptr) dir_ = templ;
+  }
+  ~BenchDir() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  std::string File(Library& lib) const {
+    return dir_.empty() ? eeprom::ParameterFilePath(lib) : dir_ + "/ParaTemp.ini";
+  }
+
+ private:
+  std::string dir_;
+};
+
+BenchDir& Dir() {
+  static BenchDir dir;
+  return dir;
+}
+
+std::string TextFile(Library& lib) { return Dir().File(lib); }
 
 sim::SimDriver* Prepare(Library& lib, uint16_t productId) {
   lib.clock = std::make_shared<VirtualClock>();
@@ -38,14 +70,14 @@ sim::SimDriver* Prepare(Library& lib, uint16_t productId) {
 void ReadThroughStack(benchmark::State& state, uint16_t productId) {
   Library& lib = ResetLibrary();
   Prepare(lib, productId);
-  const std::string path = eeprom::ParameterFilePath(lib);
+  const std::string path = TextFile(lib);
   for (auto _ : state) benchmark::DoNotOptimize(eeprom::ReadText(lib, 0, path));
 }
 
 void RawCopy(benchmark::State& state, uint16_t productId) {
   Library& lib = ResetLibrary();
   sim::SimDriver* s = Prepare(lib, productId);
-  const std::string path = eeprom::ParameterFilePath(lib);
+  const std::string path = TextFile(lib);
   sim::MemoryState& m = sim::Memory(s->Instrument(0).Firmware());
   for (auto _ : state) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -25,7 +25,15 @@ void CopyFixed(const std::string& value, char* out, size_t size) {
   std::memcpy(out, value.data(), std::min(value.size(), size));
 }
 
+// A line break, or the stream's own line-end and end bytes, inside a value
+// would split the line or end the text early on the wire: everything after
+// it would be lost from the instrument.
+bool StorableValue(const std::string& value) {
+  return value.find_first_of("\r\n\x07\x08") == std::string::npos;
+}
+
 int32_t SetText(Library& lib, int32_t ch, const char* key, const std::string& value, const char* section) {
+  if (!StorableValue(value)) return -2;
   ParameterFile file(lib, ch);
   if (file.Load() <= 0) return -1;
   file.Write(key, value, section);

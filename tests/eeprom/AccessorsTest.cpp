@@ -58,6 +58,14 @@ TEST_F(Accessors, TextCodesAreZeroFilled) {
   ASSERT_EQ(zyrakSetCCode("QRSTUVW", 0), 1);
   ASSERT_EQ(zyrakGetCCode(c, 0), 1);
   EXPECT_EQ(std::string(c, 6), "QRSTUV");
+
+  // A value that would break the text on the wire is refused, nothing sent.
+  const size_t before = Received(0).size();
+  for (const char* bad : {"A\nB", "A\x07", "A\x08" "B", "HW\r"}) {
+    EXPECT_EQ(zyrakSetCCode(bad, 0), -2);
+    EXPECT_EQ(zyrakSetHardwareCode(bad, 0), -2);
+  }
+  EXPECT_EQ(Received(0).size(), before);
 }
 
 TEST_F(Accessors, RegisterCodesFallBackToTheText) {
