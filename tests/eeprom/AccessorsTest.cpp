@@ -119,6 +119,11 @@ TEST_F(Accessors, OffsetTimeFillsTheEmptyRegisterFromTheText) {
   ASSERT_EQ(zyrakGetOffsetTime(&v, 0), 1);  // LastStatus
   EXPECT_EQ(v, 40);
   EXPECT_EQ(Mem().registers[11], 40);
+  ASSERT_EQ(Sent(op::kReadRegisters).size(), 1u);
+  EXPECT_EQ(Sent(op::kReadRegisters)[0][1], 11);
+  const auto w = Sent(op::kWriteRegisters);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ((std::vector<uint8_t>(w[0].begin(), w[0].begin() + 4)), (std::vector<uint8_t>{15, 11, 1, 40}));
   const size_t reads = Sent(op::kEepromPageRead).size();
   v = 0;
   ASSERT_EQ(zyrakGetOffsetTime(&v, 0), 1);

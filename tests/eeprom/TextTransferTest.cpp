@@ -34,6 +34,10 @@ TEST_P(BothDialects, WriteThenReadBackGivesTheSameLines) {
   EXPECT_EQ(Mem().text, Stream(golden));
 
   ASSERT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), 1);
+  const auto requests = Sent(op::kEepromPageRead);
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0][1], 1);
+  for (size_t i = 1; i < requests.size(); ++i) EXPECT_EQ(requests[i][1], 2) << i;
   // The empty line the writer appends comes back as one.
   EXPECT_EQ(ReadFile(Path("out.ini")), kSample + "\n");
 }
