@@ -1,0 +1,20 @@
+// C-code and hardware code as the instrument's identity registers hold them
+// (registers 24..27 on UsbType 2, the identity block on UsbType 3), falling
+// back to the parameter text when the register holds no valid code.
+#pragma once
+
+#include <cstdint>
+
+namespace zyrak {
+class Library;
+}
+
+namespace zyrak::eeprom {
+
+int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code);  // 4 bytes out
+// Codes in are read up to their terminator: 4 bytes used on UsbType 2, 6 on 3.
+void SetRegisterCCode(Library& lib, int32_t ch, const char* code);
+int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallBack);  // 10 bytes out
+int32_t SetRegisterHardwareCode(Library& lib, int32_t ch, const char* code);
+
+}  // namespace zyrak::eeprom

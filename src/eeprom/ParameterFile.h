@@ -1,0 +1,47 @@
+// The transient parameter file: the instrument's text copied into
+// "ParaTemp.ini" in the library's private temp directory for the length of
+// one call, read (and changed and copied back) with CIniFile, then deleted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zyrak {
+class Library;
+}
+
+namespace zyrak::eeprom {
+
+inline constexpr const char* kParameterFileName = "ParaTemp.ini";
+
+// The file's path; empty when the private directory could not be made.
+std::string ParameterFilePath(Library& lib);
+
+// Decimal conversions of the values: leading blanks, optional sign, digits
+// up to the first other character; nothing readable gives 0.
+int32_t ToInt(const std::string& text);
+double ToDouble(const std::string& text);
+
+class ParameterFile {
+ public:
+  ParameterFile(Library& lib, int32_t ch);
+  ~ParameterFile();  // deletes the file
+  ParameterFile(const ParameterFile&) = delete;
+  ParameterFile& operator=(const ParameterFile&) = delete;
+
+  // Copies the text out of the instrument; the text read's result (> 0 ok).
+  int32_t Load();
+  std::string Text(const std::string& key, const std::string& section) const;
+  int32_t Int(const std::string& key, const std::string& section) const { return ToInt(Text(key, section)); }
+  double Float(const std::string& key, const std::string& section) const { return ToDouble(Text(key, section)); }
+  bool Write(const std::string& key, const std::string& value, const std::string& section);
+  // Copies the file back into the instrument (result not examined by callers).
+  int32_t StoreBack();
+
+ private:
+  Library& lib_;
+  int32_t ch_;
+  std::string path_;
+};
+
+}  // namespace zyrak::eeprom

@@ -1,0 +1,61 @@
+// Helpers for the EEPROM tests: scratch files and a bench instrument whose
+// parameter text is given.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "SimBench.h"
+#include "platform/sim/SimMemory.h"
+
+namespace zyrak::testing {
+
+inline constexpr uint16_t kType3 = 0x2ED0;
+inline constexpr uint16_t kType2 = 0x2EC3;
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class EepromBench : public SimBench {
+ protected:
+  void SetUp() override {
+    SimBench::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("zyrak-eeprom-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    SimBench::TearDown();
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  // One instrument of `productId` whose memory holds `text`.
+  void PlugWithText(uint16_t productId, const std::string& text) {
+    sim::InstrumentConfig c = Instrument(productId);
+    c.eepromFile = Path("bench-eeprom.ini");
+    WriteFile(c.eepromFile, text);
+    Plug({c});
+  }
+  sim::MemoryState& Mem(size_t i = 0) { return sim::Memory(Inst(i).Firmware()); }
+  // Command packets with opcode `op` that instrument 0 received.
+  std::vector<sim::Packet> Sent(uint8_t op) {
+    std::vector<sim::Packet> out;
+    for (const auto& p : Received(0))
+      if (p[0] == op) out.push_back(p);
+    return out;
+  }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace zyrak::testing
