@@ -475,10 +475,11 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteLaserEmitTime(int32_t seconds, int32_t ch
 
 /* Erase the EEPROM (waits 1 s). 1; 0 on dialect-2 instruments (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel);
-/* Erase, then write length bytes at address, 60 per block (address steps 64). 1. */
+/* Erase, then write length bytes at address, 60 per block (address steps 64). 1;
+   -2 for a null buffer or length < 1 (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel);
-/* Read whole 60-byte blocks from address: buffer must hold 60 x (length / 60 + 1)
-   bytes. 1. */
+/* Read length bytes from address (the instrument answers in 60-byte blocks;
+   only length bytes are stored). 1; -2 for a null buffer or length < 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel);
 /* Dump the whole 64 KB memory into the library's image. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel);
@@ -486,9 +487,10 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel);
    the instrument). Result of the dialect variant. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB(const char* fileName, int32_t channel);
 /* Parameter text to file, dialect 2. 1; -1 file not created; -2 no text;
-   -3 text too long; -55 (no discovery). */
+   -3 text too long; -4 the instrument stopped answering; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB2(const char* fileName, int32_t channel);
-/* Parameter text to file, dialect 3. 1; -1 file not created; -55 (no discovery). */
+/* Parameter text to file, dialect 3. 1; -1 file not created; -3 text too long;
+   -4 the instrument stopped answering or never sent the end; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB3(const char* fileName, int32_t channel);
 /* Copy the file fileName into the instrument's parameter text (dialect chosen by
    the instrument). Result of the dialect variant. */
@@ -511,11 +513,13 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetCoeff(int32_t* status, const double* coefs,
 /* C-code from the parameter text into code (6 bytes, zero-filled, no terminator
    when 6 characters long). LastStatus; -1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCCode(char* code, int32_t channel);
-/* Store the C-code text (NUL-terminated) in the parameter text. LastStatus; -1. */
+/* Store the C-code text (NUL-terminated) in the parameter text. LastStatus; -1;
+   -2 for a line break or control byte in the text (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCCode(const char* code, int32_t channel);
 /* Hardware code from the parameter text into code (10 bytes, zero-filled). LastStatus; -1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetHardwareCode(char* code, int32_t channel);
-/* Store the hardware code text (NUL-terminated) in the parameter text. LastStatus; -1. */
+/* Store the hardware code text (NUL-terminated) in the parameter text. LastStatus;
+   -1; -2 for a line break or control byte in the text (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetHardwareCode(const char* code, int32_t channel);
 /* Read the x-axis reversal flag into *value. LastStatus; -1; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetXaxisInverseByte(int32_t* value, int32_t channel);
@@ -546,7 +550,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffsetTime(int32_t* value, int32_t channel)
    number. 1 when the count changed since the last call, else -1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakUpdateDeviceID(uint32_t* count);
 /* Copy the instance ID of slot 0..31 into text (NUL-terminated, at least 261
-   bytes; empty text for an empty slot). 1. */
+   bytes; empty text for an empty slot). 1; -3 slot outside 0..31; -1 null text. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID(char* text, int32_t slot);
 /* Copy the instance ID of slot 0..31 into buffer, NUL-terminated (at least 261
    bytes); nothing for an empty slot. 1. */

@@ -136,10 +136,9 @@ int32_t SetQX340Para(Library& lib, int32_t ch, uint8_t first, uint16_t second, u
 }
 
 int32_t GetTimeBase(Library& lib, int32_t ch, int32_t& timeBase, int32_t& unit) {
-  LoadTimeBase(lib, ch);
-  const ChannelRow& row = Row(lib, ch);
-  timeBase = row.timeBase;
-  unit = row.timeBaseUnit;
+  // A text that cannot be read gives -1 as the time base.
+  timeBase = LoadTimeBase(lib, ch);
+  unit = Row(lib, ch).timeBaseUnit;
   return timeBase;
 }
 

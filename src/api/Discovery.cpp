@@ -136,6 +136,8 @@ void CloseAllDevices(Library& lib) {
   lib.probeDevice.reset();
   lib.eepromImage.clear();
   lib.eepromImage.shrink_to_fit();
+  for (auto& t : lib.eeprom.deviceIdText) t.reset();
+  for (auto& b : lib.eeprom.deviceIdBytes) b.reset();
 }
 
 int32_t CloseChannel(Library& lib, int32_t ch) {

@@ -2,6 +2,7 @@
 // argument checks, one call into src/eeprom.
 #include <cstring>
 
+#include "api/CommandExport.h"
 #include "api/EntryFrame.h"
 #include "api/ExportGuard.h"
 #include "api/Library.h"
@@ -18,15 +19,6 @@ namespace ee = zyrak::eeprom;
 namespace {
 
 constexpr int32_t kRefused = -2;
-
-template <class F>
-int32_t Command(int32_t ch, unsigned steps, F&& body) {
-  return Guard([&]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (auto r = Enter(lib, ch, steps)) return *r;
-    return body(lib);
-  });
-}
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < ee::kDeviceIdSlots; }
 

@@ -8,7 +8,7 @@
 
 namespace zyrak {
 
-namespace eeprom {
+using namespace eeprom;
 
 namespace {
 constexpr int32_t kMaxBadPixels = 63;
@@ -19,7 +19,7 @@ bool DoubledPixels(int32_t inputMode) {
 }
 }  // namespace
 
-int32_t LoadChannelParametersResult(Library& lib, int32_t ch) {
+int32_t LoadChannelParameters(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return -55;
   const size_t c = static_cast<size_t>(ch);
   if (lib.eeprom.badPixelsLoaded[c] == 1) return 1;
@@ -51,7 +51,7 @@ int32_t LoadChannelParametersResult(Library& lib, int32_t ch) {
   return 1;
 }
 
-int32_t LoadTimeBaseResult(Library& lib, int32_t ch) {
+int32_t LoadTimeBase(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return -55;
   const size_t c = static_cast<size_t>(ch);
   ChannelRow& row = lib.channels[c];
@@ -88,10 +88,5 @@ int32_t LoadTimeBaseResult(Library& lib, int32_t ch) {
   lib.eeprom.timeBaseLoaded[c] = 1;
   return row.timeBase;
 }
-
-}  // namespace eeprom
-
-void LoadChannelParameters(Library& lib, int32_t ch) { eeprom::LoadChannelParametersResult(lib, ch); }
-void LoadTimeBase(Library& lib, int32_t ch) { eeprom::LoadTimeBaseResult(lib, ch); }
 
 }  // namespace zyrak

@@ -9,16 +9,13 @@ namespace zyrak {
 
 class Library;
 
-void LoadChannelParameters(Library& lib, int32_t ch);
+// Both loaders return 1 (LoadTimeBase: the time base), -1 when the text could
+// not be read (nothing changed, the next call tries again), -55 for a bad
+// channel.
+int32_t LoadChannelParameters(Library& lib, int32_t ch);
 
 // Loads the channel's time base and time unit from the EEPROM text.
-void LoadTimeBase(Library& lib, int32_t ch);
+int32_t LoadTimeBase(Library& lib, int32_t ch);
 
-namespace eeprom {
-// The loaders with their results: 1 (or the time base); -1 the text could
-// not be read (nothing changed, the next call tries again); -55 bad channel.
-int32_t LoadChannelParametersResult(Library& lib, int32_t ch);
-int32_t LoadTimeBaseResult(Library& lib, int32_t ch);
-}  // namespace eeprom
 
 }  // namespace zyrak

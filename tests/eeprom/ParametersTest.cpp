@@ -79,10 +79,10 @@ TEST_F(Parameters, UnreadableTextLeavesTheChannelAsItWas) {
   PlugWithText(kType2, "");  // holds no text
   ASSERT_EQ(zyrakTestUSB(0, 1024, 0, 0, 0), 1);
   EXPECT_EQ(lib->channels[0].detectorCode, 17);
-  EXPECT_EQ(eeprom::LoadChannelParametersResult(*lib, 0), -1);
-  EXPECT_EQ(eeprom::LoadChannelParametersResult(*lib, 32), -55);
+  EXPECT_EQ(LoadChannelParameters(*lib, 0), -1);
+  EXPECT_EQ(LoadChannelParameters(*lib, 32), -55);
   Mem().text = sim::TextToStream(BadPixelText(0, {2}, 1));
-  EXPECT_EQ(eeprom::LoadChannelParametersResult(*lib, 0), 1);  // tried again
+  EXPECT_EQ(LoadChannelParameters(*lib, 0), 1);  // tried again
   EXPECT_EQ(BadPixels(lib->channels[0]), (std::vector<uint32_t>{2}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Parameters, TimeBaseFromTheModelSectionOrTheLowNoiseRows) {
     if (c.code < 80) t += "[MODEL_" + std::to_string(c.code) + "]\ninttime_base=321\ninttime_unit=2\n";
     PlugWithText(kType3, t);
     ASSERT_GT(InitDevices(), 0);
-    const int32_t base = eeprom::LoadTimeBaseResult(*lib, 0);
+    const int32_t base = LoadTimeBase(*lib, 0);
     if (c.base != kAnyBase) {
       EXPECT_EQ(base, c.base) << c.what;
     }
@@ -126,14 +126,14 @@ TEST_F(Parameters, TimeBaseFromTheModelSectionOrTheLowNoiseRows) {
 TEST_F(Parameters, TimeBaseIsReadAgainOnlyAfterADialect3Write) {
   PlugOne(kType3);
   ASSERT_GT(InitDevices(), 0);
-  EXPECT_EQ(eeprom::LoadTimeBaseResult(*lib, 0), 200);
+  EXPECT_EQ(LoadTimeBase(*lib, 0), 200);
   const size_t reads = Sent(op::kEepromPageRead).size();
-  EXPECT_EQ(eeprom::LoadTimeBaseResult(*lib, 0), 200);
+  EXPECT_EQ(LoadTimeBase(*lib, 0), 200);
   EXPECT_EQ(Sent(op::kEepromPageRead).size(), reads);
 
   WriteFile(Path("p.ini"), "[SPECTROMETER]\nspectrometer_type=17\n[MODEL_17]\ninttime_base=250\ninttime_unit=1\n");
   ASSERT_EQ(zyrakWriteEEPROMUSB(Path("p.ini").c_str(), 0), 1);
-  EXPECT_EQ(eeprom::LoadTimeBaseResult(*lib, 0), 250);
+  EXPECT_EQ(LoadTimeBase(*lib, 0), 250);
 }
 
 }  // namespace

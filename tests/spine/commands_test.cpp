@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "SimBench.h"
+#include "platform/sim/SimFirmware.h"
 #include "usb/ByteOrder.h"
 #include "usb/IoctlCodes.h"
 #include "usb/RequestBlock.h"
@@ -117,6 +118,19 @@ TEST_F(Commands, LaserCommandCopiesTwentyFourBytesAndReportsARefusal) {
   EXPECT_EQ(answer[18], 3);  // fourth group
   EXPECT_EQ(answer[24], 0xEE);  // nothing past 24 bytes
   EXPECT_EQ(zyrakLaserCommand(200, answer.data(), 0), -1);  // acknowledge byte 0
+}
+
+}  // namespace
+}  // namespace zyrak::testing
+
+namespace zyrak::testing {
+namespace {
+
+// Feature groups register their opcodes separately; two groups claiming one
+// opcode would silently answer with the wrong firmware.
+TEST(SimFirmwareTable, NoOpcodeIsClaimedTwice) {
+  EXPECT_TRUE(sim::FirmwareHandlers().conflicts.empty());
+  EXPECT_NE(sim::FirmwareHandlers().handlers[70], nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ TEST_F(Readying, ConfigurationPacketByteForByte) {
   EXPECT_EQ(row.channelReady, 1);
   EXPECT_TRUE(row.transfer.done);
 
-  ASSERT_EQ(Received(0).size(), 1u);
+  // The configuration packet comes first; reading the stored parameters follows.
+  ASSERT_FALSE(Received(0).empty());
   sim::Packet expected{};
   expected[0] = 0x00;
   expected[1] = 0x00;
@@ -39,7 +40,7 @@ TEST_F(Readying, ConfigurationPacketByteForByte) {
 TEST_F(Readying, WidePixelCountsUseBytes41And42) {
   PlugOne();
   ASSERT_EQ(zyrakTestUSB(7, 0x123456, 4, 0, 0), 1);
-  const sim::Packet& p = Received(0).back();
+  const sim::Packet& p = Received(0).front();
   EXPECT_EQ(p[1], 0x56);
   EXPECT_EQ(p[2], 0x34);
   EXPECT_EQ(p[3], 7);

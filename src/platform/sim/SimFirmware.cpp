@@ -17,12 +17,12 @@ HandlerTable BuildHandlerTable() {
   return t;
 }
 
-const HandlerTable& Handlers() {
+}  // namespace
+
+const HandlerTable& FirmwareHandlers() {
   static const HandlerTable table = BuildHandlerTable();
   return table;
 }
-
-}  // namespace
 
 SimFirmware::SimFirmware(const InstrumentConfig& config) : config_(config) {}
 
@@ -30,7 +30,7 @@ void SimFirmware::OnCommand(const uint8_t* data, size_t len) {
   Packet cmd{};
   std::memcpy(cmd.data(), data, std::min(len, cmd.size()));
   if (recording) received.push_back(cmd);
-  const OpcodeHandler h = Handlers().handlers[cmd[0]];
+  const OpcodeHandler h = FirmwareHandlers().handlers[cmd[0]];
   if (h == nullptr) {
     unknownOpcodes.push_back(cmd[0]);
     return;

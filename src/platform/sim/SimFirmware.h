@@ -56,8 +56,19 @@ using OpcodeHandler = void (*)(SimFirmware& fw, const Packet& cmd);
 
 struct HandlerTable {
   std::array<OpcodeHandler, 256> handlers{};
-  void Set(uint8_t opcode, OpcodeHandler h) { handlers[opcode] = h; }
+  // Opcodes two feature groups both claimed (the second claim loses).
+  std::vector<uint8_t> conflicts;
+  void Set(uint8_t opcode, OpcodeHandler h) {
+    if (handlers[opcode] != nullptr && handlers[opcode] != h) {
+      conflicts.push_back(opcode);
+      return;
+    }
+    handlers[opcode] = h;
+  }
 };
+
+// The table every simulated instrument answers with.
+const HandlerTable& FirmwareHandlers();
 
 // One registration function per feature group (Firmware<Group>.cpp).
 void RegisterSpineOpcodes(HandlerTable& t);
