@@ -2,19 +2,28 @@
 //
 //   zyrak color SPECTRUM.csv [--mode emission|reflectance] [--illuminant A|B|C|D65|E]
 //                            [--observer 2|10] [--json]
+//   zyrak color [--channel N] [--time MS] [--count K] [--pixels P] [--dark DARK.csv] ...
 //
 // The CSV holds "wavelength,value" lines on an even grid of whole nanometres.
+// Without a CSV the command measures what the instrument on the channel sees
+// (on the simulated bench, its light source): it reads spectra, takes off the
+// dark signal, puts the pixels on whole nanometres with the instrument's own
+// wavelength calibration and computes the colour of that.
 // The library computes colour only once discovery has found an instrument, so
 // the command runs discovery first (`zyrak --sim color ...` uses the simulated
 // bench). The colour table ColorVal.zrk is found in the current directory,
 // then in $ZYRAK_DATA_DIR, then in the installed data directory.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "Commands.h"
 #include "Csv.h"
+#include "Reading.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
@@ -25,11 +34,27 @@ void Usage() {
   std::fprintf(stderr,
                "usage: zyrak color SPECTRUM.csv [--mode emission|reflectance] [--illuminant A|B|C|D65|E]\n"
                "                   [--observer 2|10] [--json]\n"
-               "  SPECTRUM.csv: wavelength,value lines every whole nm (emission in W/nm, reflectance in %%)\n");
+               "       zyrak color [--channel N] [--time MS] [--count K] [--pixels P] [--mode-input M]\n"
+               "                   [--dark DARK.csv] [--from NM] [--to NM] [options above]\n"
+               "  SPECTRUM.csv: wavelength,value lines every whole nm (emission in W/nm, reflectance in %%)\n"
+               "  Without SPECTRUM.csv: measure the light the instrument on the channel sees. The dark\n"
+               "  signal comes from DARK.csv (pixel,value, read with the light off), or else from a second\n"
+               "  read at twice the time: (read at 2T) - (read at T) is the light of T without the dark.\n"
+               "  The pixels are resampled onto whole nm (--from 380 --to 780 by default) with the\n"
+               "  instrument's wavelength coefficients.\n");
 }
 
 struct Options {
   std::string path;
+  // Measuring instead of reading a CSV.
+  int32_t channel = 0;
+  int32_t timeMs = 100;
+  int32_t count = 1;
+  int32_t pixels = 2048;
+  int32_t inputMode = -1;
+  std::string dark;
+  int32_t from = 380;
+  int32_t to = 780;
   int32_t mode = 1;
   uint32_t illuminant = 3;
   int32_t observer = 0;
@@ -59,6 +84,23 @@ int ParseOptions(const Args& args, Options& o) {
       const std::string v = args[++i];
       if (v != "2" && v != "10") return 2;
       o.observer = v == "2" ? 0 : 1;
+    } else if ((a == "--channel" || a == "--time" || a == "--count" || a == "--pixels" || a == "--mode-input" ||
+                a == "--from" || a == "--to") &&
+               hasValue) {
+      char* end = nullptr;
+      const long v = std::strtol(args[++i].c_str(), &end, 10);
+      if (*end != '\0' || v < 0 || v > 4194304) return 2;
+      const auto n = static_cast<int32_t>(v);
+      if (a == "--channel") o.channel = n;
+      else if (a == "--time") o.timeMs = n;
+      else if (a == "--count") o.count = n;
+      else if (a == "--pixels") o.pixels = n;
+      else if (a == "--mode-input") o.inputMode = n;
+      else if (a == "--from") o.from = n;
+      else o.to = n;
+      if ((a == "--time" || a == "--count" || a == "--pixels") && n < 1) return 2;
+    } else if (a == "--dark" && hasValue) {
+      o.dark = args[++i];
     } else if (a.rfind("--", 0) != 0 && o.path.empty()) {
       o.path = a;
     } else {
@@ -149,6 +191,63 @@ void PrintJson(const Options& o, int32_t start, int32_t end, int32_t step, const
               q.scotopic);
 }
 
+// What the instrument on the channel sees, dark taken off, on whole nm.
+bool MeasureSpectrum(const Options& o, Spectrum& out, std::string& error) {
+  if (o.to <= o.from) {
+    error = "--to must lie above --from";
+    return false;
+  }
+  ReadSettings rs;
+  rs.channel = o.channel;
+  rs.timeMs = o.timeMs;
+  rs.count = o.count;
+  rs.pixels = o.pixels;
+  rs.mode = o.inputMode;
+  rs.progress = o.count > 1;
+  if (!ReadyChannel(rs, error)) return false;
+
+  std::vector<double> light, dark;
+  if (!ReadMeanSpectrum(rs, light, error)) return false;
+  if (!o.dark.empty()) {
+    const auto d = ReadCsv(o.dark, error);
+    if (!d) return false;
+    dark = d->y;
+  } else {
+    // Read again at twice the time: the difference is the light of one
+    // integration time, whatever the dark level.
+    dark = light;
+    rs.timeMs = 2 * o.timeMs;
+    if (!ReadMeanSpectrum(rs, light, error)) return false;
+  }
+  if (dark.size() < light.size()) {
+    error = "the dark spectrum has fewer pixels than the measurement";
+    return false;
+  }
+  for (size_t i = 0; i < light.size(); ++i) {
+    if (light[i] >= 65535) {
+      error = "the detector saturates at pixel " + std::to_string(i) + ": use a shorter --time";
+      return false;
+    }
+    light[i] -= dark[i];
+  }
+
+  const auto pixels = static_cast<int32_t>(light.size());
+  double block[9] = {0};
+  if (!ChannelCoefficients(o.channel, pixels, block, error)) return false;
+  const int32_t params[5] = {0, o.from, o.to, 1, pixels};
+  std::vector<double> resampled(static_cast<size_t>(o.to - o.from + 1), 0.0);
+  int32_t points = 0;
+  if (zyrakDataExport(params, block, light.data(), resampled.data(), &points) != 1 ||
+      points != static_cast<int32_t>(resampled.size())) {
+    error = "the spectrum does not cover " + std::to_string(o.from) + "-" + std::to_string(o.to) + " nm";
+    return false;
+  }
+  out.x.clear();
+  for (int32_t w = o.from; w <= o.to; ++w) out.x.push_back(w);
+  out.y = resampled;
+  return true;
+}
+
 }  // namespace
 
 int RunColor(const Args& args) {
@@ -157,17 +256,22 @@ int RunColor(const Args& args) {
     Usage();
     return 2;
   }
-  if (o.path.empty()) {
-    std::fprintf(stderr,
-                 "zyrak color: measuring the instrument's light source needs a spectrum read, which this build "
-                 "cannot do yet; give a SPECTRUM.csv\n");
-    return 1;
-  }
   std::string error;
-  const auto spectrum = ReadCsv(o.path, error);
-  if (!spectrum) {
-    std::fprintf(stderr, "zyrak color: %s\n", error.c_str());
-    return 1;
+  std::optional<Spectrum> spectrum;
+  if (o.path.empty()) {
+    Spectrum measured;
+    if (!MeasureSpectrum(o, measured, error)) {
+      std::fprintf(stderr, "zyrak color: %s\n", error.c_str());
+      return 1;
+    }
+    spectrum = std::move(measured);
+    o.path = "channel " + std::to_string(o.channel);
+  } else {
+    spectrum = ReadCsv(o.path, error);
+    if (!spectrum) {
+      std::fprintf(stderr, "zyrak color: %s\n", error.c_str());
+      return 1;
+    }
   }
   int32_t start = 0, end = 0, step = 0;
   if (!Grid(*spectrum, start, end, step, error)) {

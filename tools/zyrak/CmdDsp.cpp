@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Calibration.h"
 #include "Commands.h"
 #include "Csv.h"
 #include "zyrakusb.h"
@@ -184,17 +185,10 @@ int RunExport(const Args& args) {
 
   double block[9] = {(*laser)[0]};
   for (size_t i = 0; i < coefs->size(); ++i) block[1 + i] = (*coefs)[i];
-  if (coefs->size() == 4) {
-    // The inverse: pixel as a cubic in wavelength over the whole detector.
-    std::vector<double> pixel(s->y.size()), wavelength(s->y.size());
-    for (int32_t p = 0; p < pixels; ++p) {
-      pixel[p] = p;
-      zyrakPolyCalc(block + 1, 3, p, &wavelength[p]);
-    }
-    if (zyrakPolyFit(wavelength.data(), pixel.data(), pixels, block + 5, 3) != 1) {
-      std::fprintf(stderr, "zyrak: the calibration cannot be inverted\n");
-      return 1;
-    }
+  // Without b, the inverse is fitted: pixel as a cubic in wavelength.
+  if (coefs->size() == 4 && !FitInverse(block, pixels)) {
+    std::fprintf(stderr, "zyrak: the calibration cannot be inverted\n");
+    return 1;
   }
 
   const int32_t params[5] = {axis->second, *start, *end, *step, pixels};
