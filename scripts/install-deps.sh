@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   colord-data
   clang libclang-rt-14-dev
+  python3 python3-numpy python3-pytest
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 
 #include "acquire/AcquireState.h"
 #include "color/ColorState.h"
+#include "control/ControlState.h"
 #include "eeprom/EepromState.h"
 #include "ident/IdentState.h"
 #include "platform/Clock.h"
@@ -142,6 +143,7 @@ class Library {
   std::array<ChannelRow, kChannelCount> channels;
 
   acquire::AcquireState acquire;
+  control::ControlState control;
   eeprom::EepromState eeprom;
   color::ColorState color;
   ident::IdentState ident;

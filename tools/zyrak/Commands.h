@@ -12,6 +12,7 @@ using Args = std::vector<std::string>;
 int RunList(const Args& args);
 int RunAcquire(const Args& args);
 int RunEeprom(const Args& args);
+int RunControl(const Args& args);
 int RunSmooth(const Args& args);
 int RunDerive(const Args& args);
 int RunExport(const Args& args);

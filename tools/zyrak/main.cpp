@@ -19,6 +19,7 @@ void Usage() {
                "  list                         instruments on the bus (channel, IDs, dialect, name)\n"
                "  acquire ...                  read spectra to CSV\n"
                "  eeprom ...                   the instrument's memory and parameter text\n"
+               "  control ...                  shutter, LED, lines, cooler, gain, identity\n"
                "  smooth|derive|export ...     spectral processing of a CSV spectrum\n"
                "  color SPECTRUM.csv ...       colour of a spectrum\n"
                "  identify ...                 projects of reference spectra, classification\n"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   if (cmd == "list") return zyrak::cli::RunList(args);
   if (cmd == "acquire") return zyrak::cli::RunAcquire(args);
   if (cmd == "eeprom") return zyrak::cli::RunEeprom(args);
+  if (cmd == "control") return zyrak::cli::RunControl(args);
   if (cmd == "smooth") return zyrak::cli::RunSmooth(args);
   if (cmd == "derive") return zyrak::cli::RunDerive(args);
   if (cmd == "export") return zyrak::cli::RunExport(args);

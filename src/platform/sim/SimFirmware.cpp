@@ -14,6 +14,9 @@ HandlerTable BuildHandlerTable() {
   RegisterSpineOpcodes(t);
   RegisterAcquireOpcodes(t);
   RegisterEepromOpcodes(t);
+  RegisterLinesOpcodes(t);
+  RegisterReadVariantsOpcodes(t);
+  RegisterFrontEndOpcodes(t);
   return t;
 }
 

@@ -18,7 +18,10 @@
 
 #include "platform/sim/BenchConfig.h"
 #include "platform/sim/DetectorState.h"
+#include "platform/sim/FrontEndState.h"
+#include "platform/sim/LinesState.h"
 #include "platform/sim/MemoryState.h"
+#include "platform/sim/ReadVariantsState.h"
 
 namespace zyrak::sim {
 
@@ -49,6 +52,9 @@ struct FirmwareState {
 
   DetectorState detector;  // FirmwareAcquire.cpp
   MemoryState memory;      // FirmwareEeprom.cpp
+  LinesState lines;        // FirmwareLines.cpp
+  ReadVariantsState readVariants;  // FirmwareReadVariants.cpp
+  FrontEndState frontEnd;  // FirmwareFrontEnd.cpp
 };
 
 class SimFirmware;
@@ -74,6 +80,9 @@ const HandlerTable& FirmwareHandlers();
 void RegisterSpineOpcodes(HandlerTable& t);
 void RegisterAcquireOpcodes(HandlerTable& t);
 void RegisterEepromOpcodes(HandlerTable& t);
+void RegisterLinesOpcodes(HandlerTable& t);
+void RegisterReadVariantsOpcodes(HandlerTable& t);
+void RegisterFrontEndOpcodes(HandlerTable& t);
 
 class SimFirmware {
  public:
