@@ -1,0 +1,43 @@
+"""Turning caller data into arrays the library can safely read or write."""
+
+import ctypes
+
+import numpy as np
+
+
+def doubles(values, name, min_length=1):
+    """A C-contiguous float64 copy-or-view of values, one-dimensional, long enough."""
+    a = np.ascontiguousarray(values, dtype=np.float64)
+    if a.ndim != 1:
+        raise ValueError(f"{name} must be one-dimensional (got shape {a.shape})")
+    if a.size < min_length:
+        raise ValueError(f"{name} needs at least {min_length} values (got {a.size})")
+    return a
+
+
+def count32(n, name):
+    """n as a count the C interface can carry (1 .. 2**31 - 1)."""
+    if n < 1 or n > 0x7FFFFFFF:
+        raise ValueError(f"{name} must hold 1 .. 2147483647 values (got {n})")
+    return int(n)
+
+
+def ptr(array, ctype=ctypes.c_double):
+    """Pointer to the first element of a C-contiguous array of the matching dtype."""
+    assert array.flags["C_CONTIGUOUS"] and array.itemsize == ctypes.sizeof(ctype)
+    return array.ctypes.data_as(ctypes.POINTER(ctype))
+
+
+def text(buffer):
+    """The NUL-terminated text in a ctypes char buffer."""
+    return buffer.raw.split(b"\0", 1)[0].decode("latin-1")
+
+
+def encode(s, name, limit=None):
+    """A str or bytes argument as bytes without embedded NULs."""
+    b = s.encode("latin-1") if isinstance(s, str) else bytes(s)
+    if b"\0" in b:
+        raise ValueError(f"{name} must not contain NUL characters")
+    if limit is not None and len(b) > limit:
+        raise ValueError(f"{name} is longer than {limit} characters")
+    return b
