@@ -22,6 +22,7 @@ MESSAGE_HANDLER = ctypes.CFUNCTYPE(c_int32, c_void_p, c_char_p, c_char_p, c_int3
 DISCOVERY = {
     "InitDevices": (c_int32, []),
     "GetDeviceCount": (c_int32, []),
+    "GetInitFlag": (c_int32, []),
     "GetDeviceName": (c_int32, [c_int32, c_char_p]),
     "GetProductID": (c_int32, [c_int32]),
     "GetVenderID": (c_int32, [c_int32]),

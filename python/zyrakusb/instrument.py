@@ -35,13 +35,21 @@ def use_usb():
     _native.lib().zyrakUseUsb()
 
 
+def _discover(lib):
+    """Run discovery unless it has run: running it again closes every device,
+    which would undo the readying of channels in use."""
+    if lib.GetInitFlag() == 0:
+        lib.InitDevices()
+    return lib.GetDeviceCount()
+
+
 def devices():
-    """The instruments on the bus, one Device per channel, in channel order."""
+    """The instruments on the bus, one Device per channel, in channel order.
+
+    Discovery runs on the first call (and after use_simulator / use_usb)."""
     lib = _native.lib()
-    if lib.InitDevices() == 0:
-        return []
     found = []
-    for ch in range(lib.GetDeviceCount()):
+    for ch in range(_discover(lib)):
         # The library copies 32 bytes without a terminator when the name is that long.
         name = ctypes.create_string_buffer(33)
         lib.GetDeviceName(ch, name)
@@ -74,9 +82,13 @@ class Spectrometer:
         """Ready the channel for pixels pixels in the instrument's input (model) mode.
 
         On the simulated default bench (a USB 3 instrument) input mode 1 or 2 gives spectra."""
-        if not 1 <= pixels <= 1 << 20:
-            raise ValueError(f"pixels must be 1 .. 1048576 (got {pixels})")
+        if not 1 <= pixels <= 0x3FFFFFFF:
+            raise ValueError(f"pixels must be positive (got {pixels})")
         lib = _native.lib()
+        # The library readies any channel once some instrument exists, and reads on
+        # an empty one then fail: say so here instead.
+        if _discover(lib) <= self.channel:
+            raise ZyrakError(-1, "zyrakTestUSB")
         code = lib.zyrakTestUSB(int(timing_mode), int(pixels), int(input_mode), self.channel, 0)
         if code != 1:
             raise ZyrakError(code if code < 0 else -1, "zyrakTestUSB")
@@ -111,11 +123,12 @@ class Spectrometer:
 
         trigger=True waits for the external trigger."""
         self._require_ready()
-        data = np.zeros(self.pixels, dtype=np.uint16)
+        # Some input modes (7-10, 14, 24-29) make the library read two values per
+        # pixel into the caller's array: room for twice the pixels, always.
+        data = np.zeros(2 * self.pixels, dtype=np.uint16)
         n = check(_native.lib().zyrakDataReadUSB(1 if trigger else 0, ptr(data, ctypes.c_uint16), self.channel),
                   "zyrakDataReadUSB")
-        # Modes with two words per pixel report half the pixels.
-        return data[:min(n, self.pixels)]
+        return data[:min(n, data.size)].copy()
 
     def coefficients(self):
         """The wavelength coefficients stored in the instrument (a: pixel -> nm, b: nm -> pixel)."""
