@@ -41,3 +41,12 @@ def encode(s, name, limit=None):
     if limit is not None and len(b) > limit:
         raise ValueError(f"{name} is longer than {limit} characters")
     return b
+
+
+def choice(value, table, name):
+    """A selector given by name (looked up in table) or as the library's number."""
+    if isinstance(value, str):
+        if value not in table:
+            raise ValueError(f"{name} must be one of {sorted(table)} (got {value!r})")
+        return table[value]
+    return int(value)

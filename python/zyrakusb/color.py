@@ -5,7 +5,7 @@ import ctypes
 import numpy as np
 
 from . import _native
-from ._arrays import doubles, ptr
+from ._arrays import choice, doubles, ptr
 from .errors import check
 
 MODES = {"reflectance": 0, "transmittance": 0, "emission": 1}
@@ -43,8 +43,8 @@ def color(start, end, step, values, mode="emission", illuminant="D65", observer=
     s = doubles(values, "values")
     if s.size < points:
         raise ValueError(f"{start}..{end} nm every {step} nm is {points} points; values holds {s.size}")
-    m = MODES[mode] if isinstance(mode, str) else int(mode)
-    ill = ILLUMINANTS[illuminant] if isinstance(illuminant, str) else int(illuminant)
+    m = choice(mode, MODES, "mode")
+    ill = choice(illuminant, ILLUMINANTS, "illuminant")
     if observer not in OBSERVERS:
         raise ValueError(f"observer must be 2 or 10 degrees (got {observer})")
     lib = _native.lib()

@@ -5,20 +5,12 @@ import ctypes
 import numpy as np
 
 from . import _native
-from ._arrays import count32, doubles, ptr
+from ._arrays import choice, count32, doubles, ptr
 from .errors import check
 
 SMOOTHING = {"average": 0, "fourier": 1, "savgol": 2}
 DERIVATIVE = {"central": 0, "savgol": 1}
 AXES = {"nm": 0, "wavenumber": 1, "raman": 2}
-
-
-def _choice(value, table, name):
-    if isinstance(value, str):
-        if value not in table:
-            raise ValueError(f"{name} must be one of {sorted(table)} (got {value!r})")
-        return table[value]
-    return int(value)
 
 
 def poly_calc(coefs, x):
@@ -57,7 +49,7 @@ def smooth(values, method="average", parameter=2):
     "fourier" (1): low-pass of strength parameter % (power-of-two lengths >= 64 only);
     "savgol" (2): Savitzky-Golay, window parameter 2..5. parameter is clamped to 0..100."""
     out = doubles(values, "values").copy()
-    m = _choice(method, SMOOTHING, "method")
+    m = choice(method, SMOOTHING, "method")
     check(_native.lib().zyrakSmoothingUSB(m, int(parameter), ptr(out), count32(out.size, "values")),
           "zyrakSmoothingUSB")
     return out
@@ -71,7 +63,7 @@ def derivative(values, half=5, order=2, derivative=1, method="savgol"):
     half points have no full window and are NaN."""
     src = doubles(values, "values")
     out = np.full(src.size, np.nan)
-    t = _choice(method, DERIVATIVE, "method")
+    t = choice(method, DERIVATIVE, "method")
     check(_native.lib().zyrakConvertDerivativeDouble(t, int(half), int(order), int(derivative), ptr(src), ptr(out),
                                                      count32(src.size, "values")),
           "zyrakConvertDerivativeDouble")
@@ -102,7 +94,7 @@ def resample(spectrum, a, start, end, step=1, axis="nm", b=None, laser=0.0):
     if step <= 0:
         raise ValueError(f"step must be positive (got {step})")
     count = abs(int(end) - int(start)) // int(step) + 1
-    params = np.array([_choice(axis, AXES, "axis"), start, end, step, pixels], dtype=np.int32)
+    params = np.array([choice(axis, AXES, "axis"), start, end, step, pixels], dtype=np.int32)
     coefs = np.concatenate(([float(laser)], a4, b4)).astype(np.float64)
     out = np.full(count32(count, "axis"), np.nan)
     got = ctypes.c_int32(0)
