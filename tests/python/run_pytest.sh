@@ -1,0 +1,11 @@
+#!/bin/sh
+# The Python binding's tests, run from the source tree by CTest. They need
+# Debian's numpy and pytest for /usr/bin/python3; without them they are skipped,
+# not failed, so a machine without Python still passes the C++ suite.
+py=/usr/bin/python3
+if [ ! -x "$py" ] || ! "$py" -c "import numpy, pytest" >/dev/null 2>&1; then
+  echo "python binding tests skipped: $py lacks numpy or pytest (apt-get install python3-numpy python3-pytest)"
+  exit 0
+fi
+# Nothing written into the source tree: no byte code, no pytest cache.
+PYTHONDONTWRITEBYTECODE=1 exec "$py" -m pytest -q -p no:cacheprovider python/tests
