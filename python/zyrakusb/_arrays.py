@@ -22,6 +22,13 @@ def count32(n, name):
     return int(n)
 
 
+def whole32(value, name):
+    """value as a whole number the C interface's int32_t carries."""
+    if int(value) != value or not -0x80000000 <= value <= 0x7FFFFFFF:
+        raise ValueError(f"{name} must be a whole number that fits 32 bits (got {value})")
+    return int(value)
+
+
 def ptr(array, ctype=ctypes.c_double):
     """Pointer to the first element of a C-contiguous array of the matching dtype."""
     assert array.flags["C_CONTIGUOUS"] and array.itemsize == ctypes.sizeof(ctype)

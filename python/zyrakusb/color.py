@@ -5,7 +5,7 @@ import ctypes
 import numpy as np
 
 from . import _native
-from ._arrays import choice, doubles, ptr
+from ._arrays import choice, doubles, ptr, whole32
 from .errors import check
 
 MODES = {"reflectance": 0, "transmittance": 0, "emission": 1}
@@ -33,15 +33,12 @@ def color(start, end, step, values, mode="emission", illuminant="D65", observer=
     Returns a dict: XYZ, xyz, uv1976, Lab, Luv, LCh (h in radians), HunterLab (tuples),
     cct (K), Ra, Ri (R1..R14), peak, fwhm, dominant (nm), purity, radiometric,
     photometric, scotopic."""
-    for v, name in ((start, "start"), (end, "end"), (step, "step")):
-        if int(v) != v or not -0x80000000 <= v <= 0x7FFFFFFF:
-            raise ValueError(f"{name} must be a whole number of nm (got {v})")
-    start, end, step = int(start), int(end), int(step)
+    start, end, step = whole32(start, "start"), whole32(end, "end"), whole32(step, "step")
     if step == 0:
         raise ValueError("step must not be zero")
     points = (end - start) // step + 1 if (end - start) * step >= 0 else 0
     s = doubles(values, "values")
-    if s.size < points:
+    if s.size != points:
         raise ValueError(f"{start}..{end} nm every {step} nm is {points} points; values holds {s.size}")
     m = choice(mode, MODES, "mode")
     ill = choice(illuminant, ILLUMINANTS, "illuminant")

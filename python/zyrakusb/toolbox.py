@@ -5,7 +5,7 @@ import ctypes
 import numpy as np
 
 from . import _native
-from ._arrays import choice, count32, doubles, ptr
+from ._arrays import choice, count32, doubles, ptr, whole32
 from .errors import check
 
 SMOOTHING = {"average": 0, "fourier": 1, "savgol": 2}
@@ -88,12 +88,10 @@ def resample(spectrum, a, start, end, step=1, axis="nm", b=None, laser=0.0):
         b4 = poly_fit(poly_calc(a4, p), p, 3)
     else:
         b4 = doubles(b, "b", min_length=4)[:4]
-    for v, name in ((start, "start"), (end, "end"), (step, "step")):
-        if int(v) != v or not -0x80000000 <= v <= 0x7FFFFFFF:
-            raise ValueError(f"{name} must be a whole number that fits 32 bits (got {v})")
+    start, end, step = whole32(start, "start"), whole32(end, "end"), whole32(step, "step")
     if step <= 0:
         raise ValueError(f"step must be positive (got {step})")
-    count = abs(int(end) - int(start)) // int(step) + 1
+    count = abs(end - start) // step + 1
     params = np.array([choice(axis, AXES, "axis"), start, end, step, pixels], dtype=np.int32)
     coefs = np.concatenate(([float(laser)], a4, b4)).astype(np.float64)
     out = np.full(count32(count, "axis"), np.nan)
