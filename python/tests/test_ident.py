@@ -1,7 +1,6 @@
 import numpy as np
 import pytest
 
-import zyrakusb
 from zyrakusb import Project, ZyrakError
 
 START, END, STEP = 400.0, 800.0, 2.0  # 200 values: the point at END is not on the grid

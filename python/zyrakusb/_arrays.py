@@ -1,6 +1,7 @@
 """Turning caller data into arrays the library can safely read or write."""
 
 import ctypes
+import os
 
 import numpy as np
 
@@ -38,6 +39,14 @@ def ptr(array, ctype=ctypes.c_double):
 def text(buffer):
     """The NUL-terminated text in a ctypes char buffer."""
     return buffer.raw.split(b"\0", 1)[0].decode("latin-1")
+
+
+def path_bytes(path, name="path"):
+    """A file system path as the bytes the C library opens (any name the OS allows)."""
+    b = os.fsencode(path)
+    if b"\0" in b:
+        raise ValueError(f"{name} must not contain NUL characters")
+    return b
 
 
 def encode(s, name, limit=None):

@@ -1,10 +1,9 @@
 """Material identification: the library's project of named reference spectra (models)."""
 
 import ctypes
-import os
 
 from . import _native
-from ._arrays import doubles, encode, ptr, text
+from ._arrays import doubles, encode, path_bytes, ptr, text
 from .errors import ZyrakError, check
 
 NAME_SIZE = 80  # bytes per name in the library, NUL included
@@ -63,7 +62,7 @@ class Project:
     @classmethod
     def load(cls, path):
         """The project stored in the file at path."""
-        raw = encode(os.fspath(path), "path")
+        raw = path_bytes(path)
         # The library writes the project's name (80 bytes) back into the same buffer.
         buffer = ctypes.create_string_buffer(raw, max(len(raw) + 1, NAME_SIZE))
         cls._call(2, buffer)
@@ -73,7 +72,7 @@ class Project:
 
     def save(self, path):
         """Write the project to path (it must hold at least one model)."""
-        raw = encode(os.fspath(path), "path")
+        raw = path_bytes(path)
         self._call(4, ctypes.create_string_buffer(raw, max(len(raw) + 1, NAME_SIZE)))
 
     def add(self, name, start, end, step, data, tag=0, replace=False):

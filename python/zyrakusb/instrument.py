@@ -9,7 +9,7 @@ from collections import namedtuple
 import numpy as np
 
 from . import _native
-from ._arrays import encode, ptr, text
+from ._arrays import path_bytes, ptr, text
 from .errors import ZyrakError, check
 
 Device = namedtuple("Device", "channel vendor_id product_id usb_type name")
@@ -26,7 +26,7 @@ def use_simulator(bench=None):
     """Run on simulated instruments: the default bench, or the bench INI file at path bench.
 
     The next instrument call runs discovery again on that bench."""
-    arg = None if bench is None else encode(os.fspath(bench), "bench")
+    arg = None if bench is None else path_bytes(bench, "bench")
     check(_native.lib().zyrakUseSimulator(arg), "zyrakUseSimulator")
 
 
@@ -156,7 +156,7 @@ class Spectrometer:
         directory = tempfile.mkdtemp(prefix="zyrakusb-")
         try:
             path = os.path.join(directory, "parameters.ini")
-            check(_native.lib().zyrakReadEEPROMUSB(encode(path, "path"), self.channel), "zyrakReadEEPROMUSB")
+            check(_native.lib().zyrakReadEEPROMUSB(path_bytes(path), self.channel), "zyrakReadEEPROMUSB")
             with open(path, "rb") as f:
                 return f.read().decode("latin-1")
         finally:
