@@ -89,6 +89,17 @@ bool ReadWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, uin
 bool SameBlock(const Packet& a, const std::array<uint8_t, 64>& b) { return std::equal(a.begin() + 1, a.end(), b.begin() + 1); }
 bool EmptyBlock(const Packet& a) { return std::all_of(a.begin() + 1, a.end(), [](uint8_t v) { return v == 0; }); }
 
+// Register access: byte 1 is 1 for a read, 0 for a write.
+Packet& SendRegisterPacket(Library& lib, int32_t ch, Board b, uint8_t read, uint8_t reg, uint8_t value) {
+  Packet& p = lib.laserPacket;
+  p[0] = static_cast<uint8_t>(b);
+  p[1] = read;
+  p[2] = reg;
+  p[3] = value;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return p;
+}
+
 struct Thermistor {
   double above, upTo, a, b, c, d;
 };
@@ -102,24 +113,14 @@ constexpr Thermistor kThermistor[] = {
 }  // namespace
 
 int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value) {
-  Packet& p = lib.laserPacket;
-  p[0] = static_cast<uint8_t>(b);
-  p[1] = 1;
-  p[2] = reg;
-  p[3] = value;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  Packet& p = SendRegisterPacket(lib, ch, b, 1, reg, value);
   if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
   value = p[0];
   return 1;
 }
 
 void RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value) {
-  Packet& p = lib.laserPacket;
-  p[0] = static_cast<uint8_t>(b);
-  p[1] = 0;
-  p[2] = reg;
-  p[3] = value;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  SendRegisterPacket(lib, ch, b, 0, reg, value);
 }
 
 void InitializeBoard(Library& lib, int32_t ch, Board b) {
