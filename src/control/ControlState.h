@@ -2,8 +2,13 @@
 // end, laser controller) and of the identity exports.
 #pragma once
 
+#include "control/FrontEndState.h"
+
 namespace zyrak::control {
 
-struct ControlState {};
+struct ControlState {
+  // Detector front end and laser-controller board (FrontEnd*.cpp, LaserController*.cpp).
+  FrontEndState frontEnd;
+};
 
 }  // namespace zyrak::control

@@ -67,9 +67,14 @@ std::string WithoutLineEnd(std::string t) {
   return t;
 }
 
-void AsciiCommand(SimFirmware& fw, const Packet& c) { fw.state.asciiCommands.push_back(WrappedText(c)); }
+void AsciiCommand(SimFirmware& fw, const Packet& c) {
+  if (FrontEndBinaryCommand(fw, c)) return;  // the binary InGaAs mode shares the opcode
+  fw.state.asciiCommands.push_back(WrappedText(c));
+  FrontEndTextCommand(fw, WrappedText(c));
+}
 
 void AsciiQuery(SimFirmware& fw, const Packet& c) {
+  if (FrontEndBinaryQuery(fw, c)) return;
   const std::string q = WithoutLineEnd(WrappedText(c));
   fw.state.asciiCommands.push_back(WrappedText(c));
   Packet a{};

@@ -1,0 +1,245 @@
+#include "control/FrontEnd.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "acquire/IntegrationTime.h"
+#include "api/EntryFrame.h"
+#include "api/Library.h"
+#include "usb/ByteOrder.h"
+#include "usb/CommandChannel.h"
+#include "usb/Opcodes.h"
+
+namespace zyrak::control {
+
+namespace {
+
+// The texts go into the packet as the instrument expects them: "%d" with the
+// caller's value, then CR LF.
+std::string Format(const char* fmt, int64_t v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, fmt, static_cast<long long>(v));
+  return buf;
+}
+
+// Holds SerialBusy for one text exchange and drops it however the exchange
+// ends (an exception included).
+class SerialBusyHold {
+ public:
+  explicit SerialBusyHold(Library& lib) : lib_(lib) { lib_.serialBusy = 1; }
+  ~SerialBusyHold() { lib_.serialBusy = 0; }
+  SerialBusyHold(const SerialBusyHold&) = delete;
+  SerialBusyHold& operator=(const SerialBusyHold&) = delete;
+
+ private:
+  Library& lib_;
+};
+
+// Steps 4 and 5 of the text frame: SerialBusy across the wait, the channel
+// check and the work.
+template <class F>
+int32_t UnderSerialBusy(Library& lib, int32_t ch, uint32_t waitMs, F&& work) {
+  SerialBusyHold hold(lib);
+  if (waitMs != 0) lib.clock->Sleep(waitMs);
+  if (!ValidChannel(ch)) return kBadChannel;
+  return work();
+}
+
+void Send(Library& lib, int32_t ch, std::string_view text, bool fullLength = false) {
+  SendAscii(lib, ch, text, fullLength);
+}
+
+// A text query with its decimal answer; nothing when no answer came.
+std::optional<int32_t> Ask(Library& lib, int32_t ch, std::string_view text, bool fullLength = false) {
+  uint8_t* p = lib.CommandPacket(ch).data();
+  BuildAsciiPacket(p, op::kAsciiQuery, text, fullLength);
+  ExchangePacket(lib, ch, p, kToInstrument);
+  if (ExchangePacket(lib, ch, p, kFromInstrument) < 1) return std::nullopt;
+  return DecimalAnswer(p);
+}
+
+template <class T>
+int32_t AskInto(Library& lib, int32_t ch, std::string_view text, T& out, bool fullLength = false) {
+  const auto v = Ask(lib, ch, text, fullLength);
+  if (!v) return kFailed;
+  out = static_cast<T>(*v);
+  return lib.lastStatus;
+}
+
+bool InRange(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi; }
+
+constexpr uint32_t kABMax = 1023;
+constexpr const char* kABGainSet[] = {"saga%lld\r\n", "sagb%lld\r\n"};
+constexpr const char* kABGainAsk[] = {"?saga\r\n", "?sagb\r\n"};
+constexpr const char* kABOffsetSet[] = {"saoa%lld\r\n", "saob%lld\r\n"};
+constexpr const char* kABOffsetAsk[] = {"?saoa\r\n", "?saob\r\n"};
+constexpr const char* kValueAsk[] = {"?u\r\n", "?x\r\n", "?I\r\n"};
+constexpr const char* kValueSet[] = {"u%05lld\r\n", "x%05lld\r\n", "I%05lld\r\n"};
+
+bool ABSelector(int32_t s) { return s == 0 || s == 1; }
+
+int32_t SetAB(Library& lib, int32_t ch, int32_t selector, uint32_t value, const char* const (&fmt)[2]) {
+  if (!InRange(value, 1, kABMax)) return kOutOfRange;
+  return UnderSerialBusy(lib, ch, 100, [&] {
+    if (ABSelector(selector)) Send(lib, ch, Format(fmt[selector], value));
+    return lib.lastStatus;
+  });
+}
+
+int32_t GetAB(Library& lib, int32_t ch, int32_t selector, uint32_t& value, const char* const (&text)[2]) {
+  return UnderSerialBusy(lib, ch, 250, [&] {
+    if (!ABSelector(selector)) return lib.lastStatus;
+    return AskInto(lib, ch, text[selector], value);
+  });
+}
+
+}  // namespace
+
+int32_t SetGain(Library& lib, int32_t ch, uint32_t gain) {
+  if (!InRange(gain, 1, 64)) return kOutOfRange;
+  return UnderSerialBusy(lib, ch, 500, [&] {
+    Send(lib, ch, Format("sag%lld\r\n", gain), /*fullLength=*/true);
+    lib.clock->Sleep(100);
+    return 1;
+  });
+}
+
+int32_t SetOffset(Library& lib, int32_t ch, uint32_t offset) {
+  if (!InRange(offset, 1, 512)) return kOutOfRange;
+  return UnderSerialBusy(lib, ch, 500, [&] {
+    Send(lib, ch, Format("sao%lld\r\n", offset));
+    return lib.lastStatus;
+  });
+}
+
+int32_t GetGain(Library& lib, int32_t ch, uint32_t& gain) {
+  return UnderSerialBusy(lib, ch, 500, [&] { return AskInto(lib, ch, "?sag\r\n", gain, /*fullLength=*/true); });
+}
+
+int32_t GetOffset(Library& lib, int32_t ch, uint32_t& offset) {
+  return UnderSerialBusy(lib, ch, 500, [&] { return AskInto(lib, ch, "?sao\r\n", offset); });
+}
+
+int32_t SetABGain(Library& lib, int32_t ch, int32_t selector, uint32_t gain) {
+  return SetAB(lib, ch, selector, gain, kABGainSet);
+}
+int32_t GetABGain(Library& lib, int32_t ch, int32_t selector, uint32_t& gain) {
+  return GetAB(lib, ch, selector, gain, kABGainAsk);
+}
+int32_t SetABOffset(Library& lib, int32_t ch, int32_t selector, uint32_t offset) {
+  return SetAB(lib, ch, selector, offset, kABOffsetSet);
+}
+int32_t GetABOffset(Library& lib, int32_t ch, int32_t selector, uint32_t& offset) {
+  return GetAB(lib, ch, selector, offset, kABOffsetAsk);
+}
+
+int32_t SetInGaAsMode(Library& lib, int32_t ch, int32_t mode) {
+  if (!ValidChannel(ch)) return kBadChannel;
+  if (!IsInGaAsTextMode(lib.channels[static_cast<size_t>(ch)].inputMode)) {
+    // Binary form: the mode's low 16 bits, low byte first. The packet is
+    // cleared so the instrument never sees a stale text after them.
+    Packet& p = lib.CommandPacket(ch);
+    p.fill(0);
+    p[0] = op::kAsciiCommand;
+    PutLe16(&p[1], static_cast<uint32_t>(mode));
+    ExchangePacket(lib, ch, p.data(), kToInstrument);
+    return lib.lastStatus;
+  }
+  if (mode != 0 && mode != 1) return kOutOfRange;
+  return UnderSerialBusy(lib, ch, 250, [&] {
+    Send(lib, ch, Format("sdo%lld\r\n", mode));
+    return lib.lastStatus;
+  });
+}
+
+int32_t GetInGaAsMode(Library& lib, int32_t ch, int32_t& mode) {
+  if (!ValidChannel(ch)) return kBadChannel;
+  if (!IsInGaAsTextMode(lib.channels[static_cast<size_t>(ch)].inputMode)) {
+    Packet& p = lib.CommandPacket(ch);
+    p.fill(0);
+    p[0] = op::kAsciiQuery;
+    ExchangePacket(lib, ch, p.data(), kToInstrument);
+    if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
+    mode = p[1] * 256 + p[0];
+    return lib.lastStatus;
+  }
+  return UnderSerialBusy(lib, ch, 100, [&] { return AskInto(lib, ch, "?sdo\r\n", mode); });
+}
+
+int32_t SendTextCommand(Library& lib, int32_t ch, std::string_view text, int32_t* answer) {
+  if (text.empty() || text.size() > kMaxCommandText) return kOutOfRange;
+  const bool query = text.front() == '?';
+  if (query && answer == nullptr) return kFailed;
+  return UnderSerialBusy(lib, ch, 100, [&] {
+    if (!query) {
+      Send(lib, ch, text);
+      return lib.lastStatus;
+    }
+    return AskInto(lib, ch, text, *answer, /*fullLength=*/true);
+  });
+}
+
+int32_t ReadValue(Library& lib, int32_t ch, int32_t selector, int32_t& value) {
+  if (selector < 0 || selector > 2) return kBadSelector;
+  // The one text query that leaves SerialBusy alone.
+  if (!ValidChannel(ch)) return kBadChannel;
+  return AskInto(lib, ch, kValueAsk[selector], value);
+}
+
+int32_t WriteValue(Library& lib, int32_t ch, int32_t selector, int32_t value) {
+  if (selector < 0 || selector > 2) return kBadSelector;
+  if (!ValidChannel(ch)) {
+    // Kept as the instrument software has always done it: a bad channel here
+    // drops SerialBusy, which callers use to recover a stuck flag.
+    lib.serialBusy = 0;
+    return kBadChannel;
+  }
+  Send(lib, ch, Format(kValueSet[selector], value));
+  return lib.lastStatus;
+}
+
+int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
+  Packet& p = lib.CommandPacket(ch);
+  p[0] = op::kGatedMode;
+  const uint32_t v = static_cast<uint32_t>(value);
+  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+    PutLe16(&p[1], v);
+  } else {
+    PutBe32(&p[1], v);
+  }
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return lib.lastStatus;
+}
+
+int32_t SetOffsetTime(Library& lib, int32_t ch, uint8_t value) {
+  Packet& p = lib.CommandPacket(ch);
+  p[0] = op::kWriteRegisters;
+  p[1] = 11;  // the offset-time register
+  p[2] = 1;
+  p[3] = value;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return lib.lastStatus;
+}
+
+bool LampValuesValid(int32_t mode, int32_t w, int32_t v, int32_t q) {
+  return mode >= 0 && mode <= 2 && w >= 10 && w <= 20 && v >= 1 && v <= 3000 && q >= 1 && q <= 10000;
+}
+
+int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, int32_t q) {
+  if (!LampValuesValid(mode, w, v, q)) return kSerialBusyCode;
+  // Fixed widths: the ranges above keep every text at its count (4, 5, 7, 8).
+  const std::string texts[] = {Format("M%01lld\r\n", mode), Format("W%02lld\r\n", w), Format("V%04lld\r\n", v),
+                               Format("Q%05lld\r\n", q)};
+  Packet& p = lib.CommandPacket(ch);
+  for (size_t i = 0; i < 4; ++i) {
+    BuildAsciiPacket(p.data(), op::kSetLamp, texts[i], /*fullLength=*/true);
+    ExchangePacket(lib, ch, p.data(), kToInstrument);
+    if (i < 3) lib.clock->Sleep(500);
+  }
+  const int32_t t = (w + v) * q + 20;
+  acquire::SetIntegrationTime(lib, ch, t);
+  return t;
+}
+
+}  // namespace zyrak::control

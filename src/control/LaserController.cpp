@@ -1,0 +1,290 @@
+#include "control/LaserController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "api/Library.h"
+#include "eeprom/IdentityRegisters.h"
+#include "usb/ByteOrder.h"
+#include "usb/CommandChannel.h"
+#include "usb/Opcodes.h"
+
+namespace zyrak::control {
+
+namespace {
+
+constexpr int32_t kFailed = -1;
+
+// Parameter addresses on the board and the matching identity-block bytes.
+constexpr uint8_t kParamRange = 16, kParamPower = 20, kParamIo = 22;
+constexpr uint8_t kParamTimeSmh = 9, kParamTimeDays = 30, kParamCal = 64;
+constexpr size_t kIdRange = 26, kIdPower = 30, kIdIo = 32, kIdCal = 34, kIdTime = 45, kIdRangeHigh = 28;
+
+// Control register 25 and its ADC select for inputs 1..5.
+constexpr uint8_t kControlRegister = 25;
+constexpr uint8_t kAdcSelect[] = {2, 3, 4, 5, 1};
+constexpr uint8_t kAdcHigh[] = {8, 9, 10, 11, 7};
+
+bool IsBoardType(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].usbType == 2; }
+
+// Opcode 16 into the laser packet; false when no answer came.
+bool ReadParameters(Library& lib, int32_t ch, uint8_t address) {
+  Packet& p = lib.laserPacket;
+  p[0] = op::kReadRegisters;
+  p[1] = address;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return ExchangePacket(lib, ch, p.data(), kFromInstrument) >= 1;
+}
+
+void WriteParameters(Library& lib, int32_t ch, uint8_t address, const uint8_t* data, uint8_t count) {
+  Packet& p = lib.laserPacket;
+  p[0] = op::kWriteRegisters;
+  p[1] = address;
+  p[2] = count;
+  std::memcpy(&p[3], data, count);
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+}
+
+void WriteWords(Library& lib, int32_t ch, uint8_t address, const uint16_t* words, size_t n) {
+  uint8_t bytes[16];
+  for (size_t i = 0; i < n; ++i) PutBe16(&bytes[2 * i], words[i]);
+  WriteParameters(lib, ch, address, bytes, static_cast<uint8_t>(2 * n));
+}
+
+// The identity block into the shared packet (opcode 12); false when no answer
+// came, so a stale packet is never taken for the block.
+bool FetchIdentity(Library& lib, int32_t ch) {
+  Packet& p = lib.sharedPacket;
+  p[0] = op::kReadIdentity;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return ExchangePacket(lib, ch, p.data(), kFromInstrument) >= 1;
+}
+
+// Read, change bytes [at, at + 2n) to the words, send back as opcode 13.
+int32_t PatchIdentityWords(Library& lib, int32_t ch, size_t at, const uint16_t* words, size_t n) {
+  if (!FetchIdentity(lib, ch)) return kFailed;
+  for (size_t i = 0; i < n; ++i) PutBe16(&lib.sharedPacket[at + 2 * i], words[i]);
+  eeprom::WriteIdentityBlock(lib, ch);
+  return 1;
+}
+
+int32_t WriteWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, const uint16_t* words, size_t n) {
+  if (IsBoardType(lib, ch)) {
+    WriteWords(lib, ch, address, words, n);
+    return 1;
+  }
+  return PatchIdentityWords(lib, ch, idAt, words, n);
+}
+
+// Reads n words from the board's parameters or the identity block.
+bool ReadWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, uint16_t* words, size_t n) {
+  const bool board = IsBoardType(lib, ch);
+  if (!(board ? ReadParameters(lib, ch, address) : FetchIdentity(lib, ch))) return false;
+  const uint8_t* src = board ? lib.laserPacket.data() : lib.sharedPacket.data() + idAt;
+  for (size_t i = 0; i < n; ++i) words[i] = GetBe16(src + 2 * i);
+  return true;
+}
+
+bool SameBlock(const Packet& a, const std::array<uint8_t, 64>& b) { return std::equal(a.begin() + 1, a.end(), b.begin() + 1); }
+bool EmptyBlock(const Packet& a) { return std::all_of(a.begin() + 1, a.end(), [](uint8_t v) { return v == 0; }); }
+
+// Register access: byte 1 is 1 for a read, 0 for a write.
+Packet& SendRegisterPacket(Library& lib, int32_t ch, Board b, uint8_t read, uint8_t reg, uint8_t value) {
+  Packet& p = lib.laserPacket;
+  p[0] = static_cast<uint8_t>(b);
+  p[1] = read;
+  p[2] = reg;
+  p[3] = value;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return p;
+}
+
+struct Thermistor {
+  double above, upTo, a, b, c, d;
+};
+constexpr Thermistor kThermistor[] = {
+    {3.274, 68.6, 0.0033538646, 0.0002565409, 1.9243889e-6, 1.0969244e-7},
+    {0.36036, 3.274, 0.0033540154, 0.00025627725, 2.082921e-6, 7.3003206e-8},
+    {0.06831, 0.36036, 0.0033539264, 0.00025609446, 1.9621987e-6, 4.604593e-8},
+    {0.01872, 0.06831, 0.003336862, 0.00024057263, -2.6687093e-6, -4.0719355e-7},
+};
+
+}  // namespace
+
+int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value) {
+  Packet& p = SendRegisterPacket(lib, ch, b, 1, reg, value);
+  if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
+  value = p[0];
+  return 1;
+}
+
+void RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value) {
+  SendRegisterPacket(lib, ch, b, 0, reg, value);
+}
+
+void InitializeBoard(Library& lib, int32_t ch, Board b) {
+  if (!ValidChannel(ch) || !IsBoardType(lib, ch)) return;
+  FrontEndState& s = lib.control.frontEnd;
+  s.controlShadow = 0;
+  const uint8_t writes[][2] = {{24, 9}, {26, 11}, {27, 0}, {28, 48}, {kControlRegister, 21}};
+  for (const auto& w : writes) {
+    RegisterWrite(lib, ch, b, w[0], w[1]);
+    if (w[0] == kControlRegister) s.controlShadow = w[1];
+    lib.clock->Sleep(100);
+  }
+}
+
+int32_t ReadPower(Library& lib, int32_t ch, LaserPower& out) {
+  uint16_t w[4];
+  if (!ReadWordsEither(lib, ch, kParamRange, kIdRange, w, 4)) return kFailed;
+  out = {w[0], w[1], w[2], w[3]};
+  return 1;
+}
+
+int32_t WriteRange(Library& lib, int32_t ch, uint16_t low, uint16_t high) {
+  const uint16_t w[] = {low, high};
+  return WriteWordsEither(lib, ch, kParamRange, kIdRange, w, 2);
+}
+int32_t WritePower(Library& lib, int32_t ch, uint16_t power) {
+  return WriteWordsEither(lib, ch, kParamPower, kIdPower, &power, 1);
+}
+int32_t WriteIoWord(Library& lib, int32_t ch, uint16_t io) { return WriteWordsEither(lib, ch, kParamIo, kIdIo, &io, 1); }
+
+double ThermistorCelsius(uint32_t count) {
+  if (count == 0) return -273.0;  // no voltage: resistance beyond every range
+  const double v = count * 2.28 / 1024;
+  const double rho = 3.3 / v - 1;
+  for (const Thermistor& t : kThermistor) {
+    if (rho > t.above && rho <= t.upTo) {
+      const double l = std::log(rho);
+      return 1.0 / (t.a + t.b * l + t.c * l * l + t.d * l * l * l) - 273;
+    }
+  }
+  return -273.0;
+}
+
+int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value) {
+  if (input < 1 || input > 5) return 1;
+  const size_t i = static_cast<size_t>(input - 1);
+  FrontEndState& s = lib.control.frontEnd;
+  s.controlShadow = static_cast<uint8_t>((s.controlShadow & 0xF8) | kAdcSelect[i]);
+  RegisterWrite(lib, ch, b, kControlRegister, s.controlShadow);
+  lib.clock->Sleep(20);
+  uint8_t low = 0, high = 0;
+  if (RegisterRead(lib, ch, b, input == 5 ? 3 : 4, low) < 1) return kFailed;
+  if (RegisterRead(lib, ch, b, kAdcHigh[i], high) < 1) return kFailed;
+  raw = high * 4u + (input == 5 ? 0u : (low >> (2 * i)) & 3u);
+  if (input <= 2) value = ThermistorCelsius(raw);
+  if (input == 3) value = SupplyVolts(raw);
+  if (input == 4) value = 0.0;
+  return 1;
+}
+
+void WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
+  if (output < 1 || output > 4) return;
+  const uint8_t reg = static_cast<uint8_t>(16 + 2 * (output - 1));
+  const uint32_t v = static_cast<uint32_t>(value);
+  RegisterWrite(lib, ch, b, reg, static_cast<uint8_t>(v * 16));  // low 4 bits in the upper nibble
+  RegisterWrite(lib, ch, b, static_cast<uint8_t>(reg + 1), static_cast<uint8_t>(v >> 4));
+}
+
+int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit) {
+  if (!IsBoardType(lib, ch)) return 1;
+  if (line < 1 || line > 4) return kFailed;
+  bit = (lib.control.frontEnd.portByte >> (4 - line)) & 1;
+  return 1;
+}
+
+int32_t SetPortLine(Library& lib, int32_t ch, int32_t line, int32_t state) {
+  if (!IsBoardType(lib, ch)) return 1;
+  if (line < 1 || line > 4) return kFailed;
+  // The port operation (3 for on, 4 for off) has no transfer: only the
+  // library's copy of the port byte changes.
+  if (state >= 0) lib.control.frontEnd.portByte ^= static_cast<uint8_t>(0x80 >> (line - 1));
+  return 1;
+}
+
+int32_t ReadCalibration(Library& lib, int32_t ch, uint16_t (&first)[4], uint16_t (&second)[4]) {
+  uint16_t w[8];
+  if (!ReadWordsEither(lib, ch, kParamCal, kIdCal, w, 8)) return kFailed;
+  std::copy(w, w + 4, first);
+  std::copy(w + 4, w + 8, second);
+  return 1;
+}
+
+int32_t WriteCalibration(Library& lib, int32_t ch, const uint16_t (&first)[4], const uint16_t (&second)[4]) {
+  uint16_t w[8];
+  std::copy(first, first + 4, w);
+  std::copy(second, second + 4, w + 4);
+  return WriteWordsEither(lib, ch, kParamCal, kIdCal, w, 8);
+}
+
+int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
+  uint32_t s, m, h, d;
+  const bool board = IsBoardType(lib, ch);
+  if (board) {
+    if (!ReadParameters(lib, ch, kParamTimeSmh)) return kFailed;
+    s = lib.laserPacket[0], m = lib.laserPacket[1], h = lib.laserPacket[2];
+    if (!ReadParameters(lib, ch, kParamTimeDays)) return kFailed;
+    d = GetBe16(&lib.laserPacket[0]);
+  } else {
+    if (!FetchIdentity(lib, ch)) return kFailed;
+    const Packet& p = lib.sharedPacket;
+    s = p[kIdTime], m = p[kIdTime + 1], h = p[kIdTime + 2], d = GetBe16(&p[kIdTime + 3]);
+  }
+  // 64-bit sum: with up to 65,535 days the 32-bit total of the stored fields
+  // would overflow; a total that does not fit the signed 32-bit result is
+  // invalid like a wrong field.
+  const int64_t total = s + (m + (h + 24 * static_cast<int64_t>(d)) * 60) * 60;
+  if (s <= 60 && m <= 60 && h <= 24 && total <= INT32_MAX) {
+    seconds = static_cast<uint32_t>(total);
+    return 1;
+  }
+  const uint8_t zeros[5] = {};
+  if (board) {
+    WriteParameters(lib, ch, kParamTimeSmh, zeros, 3);
+    WriteParameters(lib, ch, kParamTimeDays, zeros, 2);
+  } else {
+    std::memcpy(&lib.sharedPacket[kIdTime], zeros, 5);
+    eeprom::WriteIdentityBlock(lib, ch);
+  }
+  seconds = 0;
+  return 1;
+}
+
+int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
+  if (seconds < 0) return -2;
+  const uint32_t d = static_cast<uint32_t>(seconds) / 86400;
+  uint32_t rest = static_cast<uint32_t>(seconds) % 86400;
+  const uint8_t h = static_cast<uint8_t>(rest / 3600);
+  rest %= 3600;
+  const uint8_t smhd[5] = {static_cast<uint8_t>(rest % 60), static_cast<uint8_t>(rest / 60), h,
+                           static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d)};
+  if (IsBoardType(lib, ch)) {
+    WriteParameters(lib, ch, kParamTimeSmh, smhd, 3);
+    WriteParameters(lib, ch, kParamTimeDays, smhd + 3, 2);
+    return 1;
+  }
+  // A guarded read-modify-write: the block carries the instrument's identity,
+  // so it is written only from a copy that reads the same every time.
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  if (row.laserBlock == nullptr) row.laserBlock = std::make_unique<std::array<uint8_t, 64>>();
+  std::array<uint8_t, 64>& copy = *row.laserBlock;
+  bool got = false;
+  for (int i = 0; i < 3 && !got; ++i) got = FetchIdentity(lib, ch) && !EmptyBlock(lib.sharedPacket);
+  if (!got) return kFailed;
+  copy = lib.sharedPacket;
+  for (int i = 0; i < 3; ++i)
+    if (!FetchIdentity(lib, ch) || !SameBlock(lib.sharedPacket, copy)) return kFailed;
+  if (GetBe16(&copy[kIdRangeHigh]) == 0) return kFailed;
+  std::memcpy(&copy[kIdTime], smhd, 5);
+  for (int i = 0; i < 3; ++i) {
+    lib.sharedPacket = copy;
+    eeprom::WriteIdentityBlock(lib, ch);
+    if (FetchIdentity(lib, ch) && SameBlock(lib.sharedPacket, copy)) return 1;
+  }
+  return kFailed;
+}
+
+}  // namespace zyrak::control

@@ -1,0 +1,71 @@
+// The laser-controller board of instruments with a built-in laser: board
+// registers (a multiplexed 10-bit ADC, four 12-bit DACs, the control
+// register), and the laser's power, range, I/O word, calibration words and
+// accumulated emission time.
+//
+// UsbType 2 instruments carry the board: registers through opcode 211 (first
+// board) or 214 (second), parameters through the register window (opcodes
+// 15/16), all in the laser-controller packet. The other instruments keep the
+// same settings in their 64-byte identity block, and send the ADC and DAC
+// requests to analog line 3 instead.
+//
+// Words are 16-bit, high byte first, on the board and in the identity block.
+// Every read whose answer never comes returns -1 and writes no output; the
+// emission time is then left as it is rather than cleared as invalid.
+#pragma once
+
+#include <cstdint>
+
+namespace zyrak {
+class Library;
+}
+
+namespace zyrak::control {
+
+enum class Board : uint8_t { First = 211, Second = 214 };
+
+// Register read (into `value`) or write (of `value`). -1 when a read gets no answer.
+int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value);
+void RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value);
+
+// Registers 24, 26, 27, 28, then the control register 25, 100 ms after each.
+// Nothing on instruments other than UsbType 2 (or for a channel outside the table).
+void InitializeBoard(Library& lib, int32_t ch, Board b);
+
+struct LaserPower {
+  uint16_t rangeLow = 0, rangeHigh = 0, power = 0, ioWord = 0;
+};
+int32_t ReadPower(Library& lib, int32_t ch, LaserPower& out);
+int32_t WriteRange(Library& lib, int32_t ch, uint16_t low, uint16_t high);
+int32_t WritePower(Library& lib, int32_t ch, uint16_t power);
+int32_t WriteIoWord(Library& lib, int32_t ch, uint16_t io);
+
+// Degrees Celsius of a board thermistor from its 10-bit count; -273 outside
+// the table's resistance range.
+double ThermistorCelsius(uint32_t count);
+// Supply volts of ADC input 3.
+inline double SupplyVolts(uint32_t count) { return 11.6 - count * 22.8 / 1024; }
+
+// Input 1..5 on UsbType 2 (others: nothing written). `value` is written for
+// inputs 1..4. Instruments other than UsbType 2 are not handled here.
+int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value);
+// Output 1..4 (others: nothing) on UsbType 2.
+void WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value);
+
+// Port lines 1..4 of the inert port byte.
+int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit);
+int32_t SetPortLine(Library& lib, int32_t ch, int32_t line, int32_t state);
+
+int32_t ReadCalibration(Library& lib, int32_t ch, uint16_t (&first)[4], uint16_t (&second)[4]);
+int32_t WriteCalibration(Library& lib, int32_t ch, const uint16_t (&first)[4], const uint16_t (&second)[4]);
+
+// Seconds as stored (seconds, minutes, hours, days). A stored time with
+// seconds or minutes above 60, hours above 24, or a total beyond 32 bits
+// signed is cleared and reads 0.
+int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds);
+// Negative seconds: -2. On instruments other than UsbType 2 the identity block
+// is written only after it reads the same three times and holds a range, and
+// the write is verified by reading back (-1 when any of that fails).
+int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds);
+
+}  // namespace zyrak::control
