@@ -389,7 +389,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTemperatureUSB(int32_t line, int32_t setpoi
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetGain(uint32_t gain, int32_t channel);
 /* Detector offset 1..512. LastStatus; -2 out of range. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetOffset(uint32_t offset, int32_t channel);
-/* Read the detector gain into *gain. LastStatus. */
+/* Read the detector gain into *gain. LastStatus; -1 when no answer comes. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetGain(uint32_t* gain, int32_t channel);
 /* Read the detector offset into *offset. LastStatus. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffset(uint32_t* offset, int32_t channel);
@@ -437,7 +437,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakPortControlLC(int32_t a, int32_t b, int32_t c,
 ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC(int32_t ignored, int32_t channel);
 /* Initialise the second laser board. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC_2(int32_t ignored, int32_t channel);
-/* Read range low/high, power and I/O word (16-bit values). 1. */
+/* Read range low/high, power and I/O word (16-bit values). 1; -1 when no answer
+   comes (outputs unchanged). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadPowerLC(uint32_t* rangeLow, uint32_t* rangeHigh, uint32_t* power, uint32_t* ioWord, int32_t channel);
 /* Write the laser range words. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteRangeLC(uint32_t rangeLow, uint32_t rangeHigh, int32_t channel);
@@ -446,7 +447,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWritePowerLC(uint32_t power, int32_t channel);
 /* Write the laser I/O word. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteIOLC(uint32_t ioWord, int32_t channel);
 /* Read ADC input 1..5 of the first board: 10-bit raw and value
-   (inputs 1, 2: degrees Celsius; input 3: volts). 1. */
+   (inputs 1, 2: degrees Celsius; input 3: volts). 1; -1 when no answer comes. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetADCLC(int32_t input, uint32_t* raw, double* value, int32_t channel);
 /* As zyrakGetADCLC for the second board. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetADCLC_2(int32_t input, uint32_t* raw, double* value, int32_t channel);
@@ -458,15 +459,16 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetDACLC_2(int32_t output, int32_t value, int3
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPortIOLC(int32_t line, int32_t* bit, int32_t channel);
 /* Set port line 1..4: positive = on, 0 = off, negative = unchanged. 1; -1 other line. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetPortIOLC(int32_t line, int32_t state, int32_t channel);
-/* Read the two sets of four 16-bit calibration words (4 values each). 1. */
+/* Read the two sets of four 16-bit calibration words (4 values each). 1; -1 when
+   no answer comes. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadCal(uint32_t* firstSet, uint32_t* secondSet, int32_t channel);
 /* Write the two sets of four 16-bit calibration words (4 values each). 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCal(const uint32_t* firstSet, const uint32_t* secondSet, int32_t channel);
 /* Read the accumulated laser emission time in seconds (invalid stored time reads 0
-   and is cleared). 1. */
+   and is cleared). 1; -1 when no answer comes (nothing is cleared then). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadLaserEmitTime(uint32_t* seconds, int32_t channel);
 /* Store the laser emission time in seconds (verified write).
-   1; -1 when it cannot be written safely. */
+   1; -1 when it cannot be written safely; -2 for negative seconds. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteLaserEmitTime(int32_t seconds, int32_t channel);
 
 /* ========================================================================== */
