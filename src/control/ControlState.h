@@ -2,8 +2,21 @@
 // end, laser controller) and of the identity exports.
 #pragma once
 
+#include <cstdint>
+
 namespace zyrak::control {
 
-struct ControlState {};
+// Side lines (shutter, LED, TTL, analog, external lines): the pulse period
+// pair of the external pulse generator. zyrakSetExtPulse replaces it and
+// zyrakSetPulseNo reuses it; it is one pair for every channel, for the life
+// of the process.
+struct LinesState {
+  int32_t pulseWidth = 800;
+  int32_t pulseGap = 39200;
+};
+
+struct ControlState {
+  LinesState lines;  // side lines: src/control/Lines*.cpp
+};
 
 }  // namespace zyrak::control
