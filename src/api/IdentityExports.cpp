@@ -2,7 +2,6 @@
 #include "api/CommandExport.h"
 #include "api/Discovery.h"
 #include "control/Identity.h"
-#include "eeprom/IdentityRegisters.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -71,10 +70,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadVIDPIDUSB(int32_t* vendorId, int32_t* prod
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteVIDPIDUSB(int32_t vendorId, int32_t productId, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    eeprom::WriteVidPid(lib, channel, vendorId, productId);
-    return lib.lastStatus;
-  });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::WriteVidPid(lib, channel, vendorId, productId); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteOldVIDPIDUSB(int32_t vendorId, int32_t productId, int32_t channel) {
@@ -162,19 +159,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceGen(int32_t* value, int32_t channel)
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceNo(uint8_t number, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    eeprom::WriteDeviceNo(lib, channel, number);
-    return lib.lastStatus;
-  });
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::WriteDeviceNo(lib, channel, number); });
 }
 
 // The range is tested before anything else, the channel included.
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceGen(uint32_t value, int32_t channel) {
   if (value > static_cast<uint32_t>(control::kHighestChannelNo)) return -2;
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    eeprom::WriteDeviceNo(lib, channel, static_cast<uint8_t>(value));
-    return lib.lastStatus;
-  });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::WriteDeviceNo(lib, channel, static_cast<uint8_t>(value)); });
 }
 
 }  // extern "C"

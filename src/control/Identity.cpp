@@ -5,6 +5,7 @@
 #include "api/Discovery.h"
 #include "api/Library.h"
 #include "control/PacketSteps.h"
+#include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
 
@@ -107,6 +108,18 @@ int32_t SetDeviceVidPid(Library& lib, int32_t ch, int32_t productId) {
   BuildIdHeader(lib, 0xC0, kInstrumentVendorId, productId);
   Send(lib, ch, lib.sharedPacket.data());
   return productId;
+}
+
+int32_t WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
+  lib.sharedPacket.fill(0);
+  eeprom::WriteVidPid(lib, ch, vendorId, productId);
+  return lib.lastStatus;
+}
+
+int32_t WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
+  lib.sharedPacket.fill(0);
+  eeprom::WriteDeviceNo(lib, ch, number);
+  return lib.lastStatus;
 }
 
 int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {

@@ -38,6 +38,10 @@ bool ReadIdRegisters(Library& lib, int32_t ch, int32_t& vendorId, int32_t& produ
 void BuildIdHeader(Library& lib, uint8_t marker, int32_t vendorId, int32_t productId);
 // Vendor must be ours, product not the refused one (checked by the caller).
 int32_t SetDeviceVidPid(Library& lib, int32_t ch, int32_t productId);
+// The EEPROM writer's own confirmed writes, on a cleared shared packet so
+// that no bytes of the previous answer travel with them. LastStatus.
+int32_t WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId);
+int32_t WriteDeviceNo(Library& lib, int32_t ch, uint8_t number);
 int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId);
 
 // The 20 bytes of opcode 7's answer. 1; -1 when no answer came.
