@@ -81,7 +81,8 @@ void SensorOrResetFlag(SimFirmware& fw, const Packet& c) {
   if (s.resetFlagModel) {
     a[0] = s.resetFlag;
   } else {
-    const uint16_t raw = s.sensorRaw[c[1] & 0x0F];
+    const int32_t set = s.sensorRaw[c[1] & 0x0F];
+    const uint16_t raw = static_cast<uint16_t>(set >= 0 ? set : (Type2(fw) ? 1229 : 337));
     if (Type2(fw))
       PutLe16(a.data(), raw);
     else

@@ -42,9 +42,10 @@ struct LinesState {
   } pulse;
 
   // Cooler. Raw sensor counts per sensor number as opcode 30 reports them;
-  // the default 1229 is a thermistor near 25 degrees (divider at 0.75 V).
-  std::array<uint16_t, 16> sensorRaw{1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229,
-                                     1229, 1229, 1229, 1229, 1229, 1229, 1229, 1229};
+  // -1: a thermistor near 25 degrees, its divider at 0.75 V, in the counts of
+  // the dialect's converter (1229 of 2.5 V / 4095 on UsbType 2, 337 of
+  // 2.28 V / 1024 elsewhere).
+  std::array<int32_t, 16> sensorRaw{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Five-digit readings of the serial-bridged models' "?t<n>" query.
   std::array<uint32_t, 100> sensorDigits{};
   int32_t setpoint = 0;  // "sct" text; "?sct" answers it
