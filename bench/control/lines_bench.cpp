@@ -36,6 +36,9 @@ void BM_ReadTemperatureExport(benchmark::State& state) {
   Prepare(lib);
   uint32_t raw = 0;
   double t = 0;
+  // On the virtual clock a missing answer would cost nothing: make sure
+  // the instrument answers before timing anything.
+  if (zyrakReadTemperature(0x01, &raw, &t, 0) != 1 || raw != 1229) state.SkipWithError("no answer");
   for (auto _ : state) {
     zyrakReadTemperature(0x01, &raw, &t, 0);
     benchmark::DoNotOptimize(t);
@@ -52,7 +55,7 @@ void BM_TemperaturePacketOnly(benchmark::State& state) {
     p[0] = op::kReadTemperature;
     p[1] = 1;
     ExchangePacket(lib, 0, p.data(), kToInstrument);
-    ExchangePacket(lib, 0, p.data(), kFromInstrument);
+    if (ExchangePacket(lib, 0, p.data(), kFromInstrument) != kPacketSize) state.SkipWithError("no answer");
     benchmark::DoNotOptimize(p[0]);
   }
   state.SetItemsProcessed(state.iterations());

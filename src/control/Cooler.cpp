@@ -19,8 +19,6 @@ constexpr uint8_t kFirstOffsetAddress = 14;
 constexpr uint8_t kSecondOffsetAddress = 13;
 constexpr double kTenthsNudge = 0.00001;
 
-ChannelRow& Row(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
-
 // Divider reading of a UsbType 2 instrument: mode and sensor pick the curve.
 // False when the pair has no conversion (temperature left alone).
 bool Type2Temperature(int mode, int sensor, double volts, double& temperature) {

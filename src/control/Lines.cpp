@@ -19,8 +19,6 @@ constexpr uint32_t kTtlTextWaitMs = 250;
 constexpr uint32_t kTtlInSecondWaitMs = 100;
 constexpr uint32_t kAnalogTextWaitMs = 500;
 
-ChannelRow& Row(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
-
 // Text lines go to the serial-bridged models and to input mode 20, which
 // takes the same lines without a bridge.
 bool TakesLineText(int32_t inputMode) { return acquire::IsSerialBridged(inputMode) || inputMode == 20; }

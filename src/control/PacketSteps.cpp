@@ -8,6 +8,8 @@
 
 namespace zyrak::control {
 
+ChannelRow& Row(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
+
 uint8_t* ChannelPacket(Library& lib, int32_t ch, uint8_t opcode) {
   Packet& p = lib.CommandPacket(ch);
   p.fill(0);

@@ -9,9 +9,13 @@
 
 namespace zyrak {
 class Library;
+struct ChannelRow;
 }
 
 namespace zyrak::control {
+
+// The channel's row of the library's tables.
+ChannelRow& Row(Library& lib, int32_t ch);
 
 // The channel's own packet / the library's shared packet, cleared, with
 // `opcode` in byte 0. Clearing keeps bytes of the previous command or answer

@@ -43,7 +43,7 @@ constexpr std::array<std::array<std::array<const char*, 2>, 3>, 3> kText = {{
 }  // namespace
 
 int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) {
-  const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  const ChannelRow& row = Row(lib, ch);
   if (row.usbType != 2) return -1;
   const size_t a = static_cast<size_t>(Class(first));
   const size_t b = static_cast<size_t>(Class(second));

@@ -98,19 +98,13 @@ int Report(int32_t code, const char* what) {
   return 0;
 }
 
-int Shutter(const Options& o) {
+// A two-word switch: `zyrak control shutter open|close`, `led on|off`.
+int Switch(const Options& o, const char* first, int32_t (*onFirst)(int32_t), const char* second,
+           int32_t (*onSecond)(int32_t)) {
   if (o.positional.size() != 2) return 2;
-  const std::string& how = o.positional[1];
-  if (how == "open") return Report(zyrakShutterOpen(o.channel), "shutter open");
-  if (how == "close") return Report(zyrakShutterClose(o.channel), "shutter close");
-  return 2;
-}
-
-int Led(const Options& o) {
-  if (o.positional.size() != 2) return 2;
-  const std::string& how = o.positional[1];
-  if (how == "on") return Report(zyrakLEDOn(o.channel), "LED on");
-  if (how == "off") return Report(zyrakLEDOff(o.channel), "LED off");
+  const std::string what = o.positional[0] + " " + o.positional[1];
+  if (o.positional[1] == first) return Report(onFirst(o.channel), what.c_str());
+  if (o.positional[1] == second) return Report(onSecond(o.channel), what.c_str());
   return 2;
 }
 
@@ -205,8 +199,8 @@ int RunControl(const Args& args) {
   }
   const std::string& what = o.positional[0];
   int rc = 2;
-  if (what == "shutter") rc = Shutter(o);
-  else if (what == "led") rc = Led(o);
+  if (what == "shutter") rc = Switch(o, "open", &zyrakShutterOpen, "close", &zyrakShutterClose);
+  else if (what == "led") rc = Switch(o, "on", &zyrakLEDOn, "off", &zyrakLEDOff);
   else if (what == "ttl") rc = Ttl(o);
   else if (what == "temp") rc = Temp(o);
   else if (what == "cooler") rc = Cooler(o);
