@@ -172,7 +172,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteOldVIDPIDUSB(int32_t vendorId, int32_t pr
 /* IDs the device actually enumerated with. LastStatus; -1; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel);
 /* Copy the instrument's 20-byte parameter register block into buffer (20 bytes).
-   1; -1. The channel is not range-checked. */
+   1; -1 (also when no answer comes); -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetParameters(uint8_t* buffer, int32_t channel);
 /* For channels 0..31: table[i] = vendorId * 65536 + productId, 0 where unreadable.
    table holds 32 values. 1; -1. */
@@ -332,13 +332,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakLEDOff(int32_t channel);
 ZYRAK_API int32_t ZYRAK_CALL zyrakLEDDelay(int32_t delay, int32_t channel);
 /* Set a TTL output line to level XOR invert. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetTTLOut(int32_t line, uint32_t level, uint32_t invert, int32_t channel);
-/* Read a TTL input line into *value. 1. */
+/* Read a TTL input line into *value. 1; -1 when no answer comes (value unchanged). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTTLIn(int32_t line, uint32_t* value, int32_t channel);
-/* Read an analog input: raw count and volts. 1. */
+/* Read an analog input: raw count and volts. 1; -1 when no answer comes. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetAnalogIn(uint8_t line, uint32_t* raw, double* volts, int32_t channel);
 /* Set an analog output to value (16-bit count). 1; -1 on dialect-2 instruments. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetAnalogOut(uint8_t line, int32_t value, int32_t channel);
-/* Read the external status byte (0..255); it also becomes LastStatus. */
+/* Read the external status byte (0..255); it also becomes LastStatus. -1 when
+   no answer comes (LastStatus unchanged). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetExtStatus(int32_t channel);
 /* External laser line on (non-zero) or off. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtLaser(uint32_t on, int32_t channel);

@@ -3,6 +3,4 @@ target_sources(zyrak_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrontEnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LaserController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../api/FrontEndExports.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../api/LaserExports.cpp
-  # TEMPORARY: drop when the side-line exports (analog in/out) are merged.
-  ${CMAKE_CURRENT_LIST_DIR}/LaserControllerAnalogStandIn.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../api/LaserExports.cpp)

@@ -34,7 +34,13 @@ void SetTimings(SimFirmware& fw, const Packet& c) {
 // Opcode 31 in a channel packet: the time base. (The same opcode in the shared
 // packet sets the reset flag; the firmware cannot tell the packets apart and
 // keeps the bytes as a time base.)
-void SetTimeBase(SimFirmware& fw, const Packet& c) { Det(fw).timeBase = GetLe16(&c[1]); }
+// Models with a reset flag take opcode 31 as the flag instead (FirmwareLines.cpp).
+void SetTimeBase(SimFirmware& fw, const Packet& c) {
+  if (fw.state.lines.resetFlagModel)
+    fw.state.lines.resetFlag = c[1];
+  else
+    Det(fw).timeBase = GetLe16(&c[1]);
+}
 void SetTimeBase0(SimFirmware& fw, const Packet& c) { Det(fw).timeBase0 = GetLe16(&c[1]); }
 void SetTimeUnit(SimFirmware& fw, const Packet& c) { Det(fw).timeUnit = GetLe16(&c[1]); }
 

@@ -71,6 +71,7 @@ void AsciiCommand(SimFirmware& fw, const Packet& c) {
   if (FrontEndBinaryCommand(fw, c)) return;  // the binary InGaAs mode shares the opcode
   fw.state.asciiCommands.push_back(WrappedText(c));
   FrontEndTextCommand(fw, WrappedText(c));
+  LinesTextCommand(fw, WrappedText(c));
 }
 
 void AsciiQuery(SimFirmware& fw, const Packet& c) {
@@ -79,8 +80,13 @@ void AsciiQuery(SimFirmware& fw, const Packet& c) {
   fw.state.asciiCommands.push_back(WrappedText(c));
   Packet a{};
   a[0] = c[0];
+  // A test's canned answer first, then the side lines' and cooler's state.
   const auto it = fw.state.asciiAnswers.find(q);
-  const std::string value = it == fw.state.asciiAnswers.end() ? "0" : it->second;
+  std::string value = "0";
+  if (it != fw.state.asciiAnswers.end())
+    value = it->second;
+  else
+    LinesTextAnswer(fw, q, value);
   for (size_t i = 0; i < value.size() && 1 + i < a.size(); ++i) a[1 + i] = static_cast<uint8_t>(value[i]);
   fw.QueueAnswer(a);
 }

@@ -1,0 +1,117 @@
+// Side lines: shutter, LED, TTL, analog, external lines and pulses.
+#include "api/CommandExport.h"
+#include "control/Lines.h"
+#include "zyrakusb.h"
+
+using namespace zyrak;
+
+extern "C" {
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakShutterOpen(int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::ShutterOpen(lib, channel); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakShutterClose(int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::ShutterClose(lib, channel); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakShutterAccess2D(uint8_t value, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::ShutterAccess2D(lib, channel, value); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakShutterInverse(uint8_t value, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::ShutterInverse(lib, channel, value); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakShutterControl(int32_t first, int32_t second, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::ShutterControl(lib, channel, first, second); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakLEDOn(int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::LedOn(lib, channel); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakLEDOff(int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::LedOff(lib, channel); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakLEDDelay(int32_t delay, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::LedDelay(lib, channel, delay); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetTTLOut(int32_t line, uint32_t level, uint32_t invert, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetTtlOut(lib, channel, line, level, invert); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTTLIn(int32_t line, uint32_t* value, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
+    if (value == nullptr) return -1;
+    return control::GetTtlIn(lib, channel, line, *value);
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetAnalogIn(uint8_t line, uint32_t* raw, double* volts, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
+    if (raw == nullptr || volts == nullptr) return -1;
+    return control::GetAnalogIn(lib, channel, line, *raw, *volts);
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetAnalogOut(uint8_t line, int32_t value, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetAnalogOut(lib, channel, line, value); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetExtStatus(int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::GetExtStatus(lib, channel); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtLaser(uint32_t on, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetExtLine(lib, channel, control::kExtLaser, on); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtShutter(uint32_t on, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetExtLine(lib, channel, control::kExtShutter, on); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtSync(uint32_t on, int32_t channel) {
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetExtLine(lib, channel, control::kExtSync, on); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtPulse(int32_t enable, int32_t delay, int32_t width, uint32_t gap,
+                                              uint32_t count, uint8_t option, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) {
+    return control::SetExtPulse(lib, channel, {enable, delay, width, gap, count, option});
+  });
+}
+
+// No channel check of its own: with a bad channel both steps refuse, the
+// kept pair stays as it was, and the time is still computed and returned.
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetPulseNo(int32_t pulses, int32_t channel) {
+  return Guard([&]() -> int32_t {
+    const control::LinesState& kept = TheLibrary().control.lines;
+    zyrakSetExtPulse(pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
+                     static_cast<uint32_t>(pulses), 1, channel);
+    const int32_t t = control::PulseIntegrationTime(kept.pulseWidth, kept.pulseGap, pulses);
+    if (pulses >= 1) zyrakSetTimeUSB(t, channel);
+    return t;
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetEOSPulse(int32_t value, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetEosPulse(lib, channel, value); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetPulseDelayUSB(int32_t delay, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetPulseDelay(lib, channel, delay); });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakSetShutterReg(int32_t selector, int32_t channel) {
+  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetShutterReg(lib, channel, selector); });
+}
+
+}  // extern "C"

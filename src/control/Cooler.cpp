@@ -1,0 +1,182 @@
+#include "control/Cooler.h"
+
+#include <cmath>
+
+#include "acquire/InputModes.h"
+#include "api/Library.h"
+#include "control/Lines.h"
+#include "control/PacketSteps.h"
+#include "control/Thermistor.h"
+#include "usb/ByteOrder.h"
+#include "usb/Opcodes.h"
+
+namespace zyrak::control {
+
+namespace {
+
+constexpr uint32_t kTemperatureTextWaitMs = 500;
+constexpr uint8_t kFirstOffsetAddress = 14;
+constexpr uint8_t kSecondOffsetAddress = 13;
+constexpr double kTenthsNudge = 0.00001;
+
+// Divider reading of a UsbType 2 instrument: mode and sensor pick the curve.
+// False when the pair has no conversion (temperature left alone).
+bool Type2Temperature(int mode, int sensor, double volts, double& temperature) {
+  const auto ratioCurve = [&] {
+    const double ratio = DividerRatio(volts);
+    temperature = ratio > 0 ? CurveB(ratio) : 0.0;
+  };
+  switch (mode) {
+    case 0:
+      if (sensor == 0) {
+        const double ohms = DividerOhms(volts);
+        temperature = ohms > 0 ? CurveA(ohms, 273.15) : 0.0;
+      } else if (sensor == 1) {
+        ratioCurve();
+      } else {
+        temperature = volts;
+      }
+      return true;
+    case 1:
+      temperature = LinearSensor(volts);
+      return true;
+    case 2:
+      if (sensor == 0)
+        ratioCurve();
+      else if (sensor == 3)
+        temperature = LinearSensor(volts);
+      else
+        temperature = volts;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Tenths of a degree that fit the stored signed byte.
+bool InByte(double offset) {
+  const double tenths = std::trunc(offset * 10.0);
+  return tenths >= -128.0 && tenths <= 127.0;
+}
+
+// One offset byte into address `address` of the parameter block.
+bool WriteOffset(Library& lib, int32_t ch, uint8_t address, double offset) {
+  if (!InByte(offset)) return false;
+  uint8_t* p = SharedPacket(lib, op::kWriteRegisters);
+  p[1] = address;
+  p[2] = 1;
+  p[3] = static_cast<uint8_t>(static_cast<int8_t>(std::trunc(offset * 10.0)));
+  Send(lib, ch, p);
+  return true;
+}
+
+// The parameter block from address 0 into the shared packet.
+bool ReadBlock(Library& lib, int32_t ch) {
+  uint8_t* p = SharedPacket(lib, op::kReadRegisters);
+  return Ask(lib, ch, p);
+}
+
+double StoredOffset(const Library& lib, uint8_t address) {
+  return static_cast<int8_t>(lib.sharedPacket[address]) / 10.0;
+}
+
+}  // namespace
+
+int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw, double& temperature) {
+  if (!acquire::IsSerialBridged(Row(lib, ch).inputMode)) return -1;
+  lib.clock->Sleep(kTemperatureTextWaitMs);
+  int32_t ignored = 0;
+  if (!AskText(lib, ch, Format("?t%d\r\n", sensor), ignored)) return -1;
+  // Exactly five characters, taken as digits as they come.
+  const uint8_t* a = ChannelAnswer(lib, ch);
+  int32_t value = 0;
+  for (int i = 1; i <= 5; ++i) value = value * 10 + (a[i] - '0');
+  raw = static_cast<uint32_t>(value);
+  if (sensor == 11) temperature = CurveA(value, 273.0);
+  if (sensor == 81) temperature = CurveC(value);
+  return 1;
+}
+
+int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& raw, double& temperature) {
+  const ChannelRow& row = Row(lib, ch);
+  const int mode = (selector >> 4) & 0x0F;
+  const int sensor = selector & 0x0F;
+  if (row.usbType == 2 && acquire::IsSerialBridged(row.inputMode)) {
+    // The bridged models convert themselves; the answer is the result.
+    lib.clock->Sleep(kTemperatureTextWaitMs);
+    int32_t value = 0;
+    if (!AskText(lib, ch, "?sct\r\n", value)) return -1;
+    return value;
+  }
+  uint8_t* p = ChannelPacket(lib, ch, op::kReadTemperature);
+  if (row.usbType == 2) {
+    p[1] = static_cast<uint8_t>(sensor);
+    if (!Ask(lib, ch, p)) return -1;
+    raw = GetLe16(p);
+    Type2Temperature(mode, sensor, raw * 2.5 / 4095, temperature);
+    return 1;
+  }
+  if (mode == 1) {
+    p[1] = static_cast<uint8_t>(sensor);
+    if (!Ask(lib, ch, p)) return -1;
+    raw = GetBe16(p);
+    const double ratio = DividerRatio(raw * 2.28 / 1024);
+    if (!(ratio > 0)) {
+      temperature = 0;
+      return -1;
+    }
+    temperature = CurveB(ratio);
+    return 1;
+  }
+  p[1] = static_cast<uint8_t>(selector);
+  if (!Ask(lib, ch, p)) return -1;
+  raw = GetBe16(p);
+  temperature = (raw / 1024.0 * 2280.0 - 500.0) / 10.0;
+  return 1;
+}
+
+int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& offset) {
+  offset += kTenthsNudge;
+  if (operation == 0) {
+    if (!ReadBlock(lib, ch)) return -1;
+    offset = StoredOffset(lib, kFirstOffsetAddress);
+  } else if (operation == 1) {
+    if (!WriteOffset(lib, ch, kFirstOffsetAddress, offset)) return -2;
+  }
+  return 1;
+}
+
+int32_t AccessDeltaTemp2(Library& lib, int32_t ch, int32_t operation, double& first, double& second) {
+  for (double* v : {&first, &second}) *v += *v > 0 ? kTenthsNudge : -kTenthsNudge;
+  if (operation == 0) {
+    if (!ReadBlock(lib, ch)) return -1;
+    first = StoredOffset(lib, kFirstOffsetAddress);
+    second = StoredOffset(lib, kSecondOffsetAddress);
+  } else if (operation == 1) {
+    // Both or neither: half a pair would leave the instrument inconsistent.
+    if (!InByte(first) || !InByte(second)) return -2;
+    WriteOffset(lib, ch, kFirstOffsetAddress, first);
+    WriteOffset(lib, ch, kSecondOffsetAddress, second);
+  }
+  return 1;
+}
+
+int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint) {
+  SendText(lib, ch, Format("sct%d\r\n", setpoint), true);
+  // The instrument acknowledges; the acknowledgement carries nothing we use.
+  Receive(lib, ch, lib.CommandPacket(ch).data());
+  return lib.lastStatus;
+}
+
+int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint) {
+  const ChannelRow& row = Row(lib, ch);
+  if (row.usbType != 2) {
+    SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
+    return 1;
+  }
+  if (!acquire::IsSerialBridged(row.inputMode)) return -55;
+  if (!SetpointInRange(setpoint)) return -2;
+  return SetTemperatureText(lib, ch, setpoint);
+}
+
+}  // namespace zyrak::control

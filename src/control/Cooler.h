@@ -1,0 +1,33 @@
+// The thermo-electric cooler: sensor readings converted to degrees Celsius,
+// the setpoint (as text on serial-bridged models, as an analog output count
+// elsewhere) and the two temperature offsets stored in the parameter block.
+#pragma once
+
+#include <cstdint>
+
+namespace zyrak {
+class Library;
+}
+
+namespace zyrak::control {
+
+inline constexpr int32_t kLowestSetpoint = 220;
+inline constexpr int32_t kHighestSetpoint = 300;
+inline bool SetpointInRange(int32_t s) { return s >= kLowestSetpoint && s <= kHighestSetpoint; }
+
+// Serial-bridged models: "?t<sensor>", five digits. 1; -1 for other models or
+// when no answer came. `temperature` is written for sensors 11 and 81 only.
+int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw, double& temperature);
+// Selector bits 7..4 = conversion mode, 3..0 = sensor.
+int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& raw, double& temperature);
+// Operation 0 reads, 1 writes the offset(s), in degrees; others do nothing.
+// The caller's values are nudged by 0.00001 first so that the tenths survive
+// the truncation. -2 for an offset outside the stored byte (-12.8 .. 12.7).
+int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& offset);
+int32_t AccessDeltaTemp2(Library& lib, int32_t ch, int32_t operation, double& first, double& second);
+// The "sct" text; the range is tested by the caller. LastStatus.
+int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint);
+// Analog cooler drive (UsbType 0/3), text (UsbType 2 bridged), else -55.
+int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint);
+
+}  // namespace zyrak::control
