@@ -311,6 +311,7 @@ void CompleteExposure(SimFirmware& fw, uint64_t seq) {
     return;
   }
   std::vector<uint8_t> all;
+  all.reserve(uint64_t{d.framesRequested} * 2 * f.samples);
   for (uint32_t k = 0; k < d.framesRequested; ++k) {
     auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
     // A DSP read: the instrument averages its exposures (rounded) itself.
