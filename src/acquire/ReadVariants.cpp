@@ -184,12 +184,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     stamp(endTime, lib.acquire.readEndTime);
     if (ok) break;
     ++attempts;
-    if (row.usbType == 3) {
-      Packet& p = lib.CommandPacket(ch);
-      p.fill(0);
-      p[0] = op::kAbortRead;
-      ExchangePacket(lib, ch, p.data(), kToInstrument);
-    }
+    if (row.usbType == 3) SendAbortPacket(lib, ch);
   }
   row.transfer.status = ok ? 1 : -1;
   if (!ok) return -1;

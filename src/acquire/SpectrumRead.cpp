@@ -135,15 +135,17 @@ bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
     }
     ++row.readAttempts;
     row.transfer.status = -1;
-    if (row.usbType == 3) {
-      // The detector keeps the half-read frame until it is told to drop it.
-      Packet& p = lib.CommandPacket(ch);
-      p.fill(0);
-      p[0] = op::kAbortRead;
-      ExchangePacket(lib, ch, p.data(), kToInstrument);
-    }
+    if (row.usbType == 3) SendAbortPacket(lib, ch);
   }
   return false;
+}
+
+void SendAbortPacket(Library& lib, int32_t ch) {
+  // The detector keeps the half-read frame until it is told to drop it.
+  Packet& p = lib.CommandPacket(ch);
+  p.fill(0);
+  p[0] = op::kAbortRead;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
 }
 
 void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {

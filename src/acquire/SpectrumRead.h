@@ -58,6 +58,10 @@ bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan);
 // time-out for its trigger mode; fills the transfer record and signals Done.
 bool ReadFrame(Library& lib, int32_t ch);
 
+// Tells a UsbType 3 detector to drop the frame of a failed attempt (the
+// channel's own packet, opcode 61, no parameters).
+void SendAbortPacket(Library& lib, int32_t ch);
+
 // Opens the channel's device at first use (waiting `openWaitMs` after it).
 void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs);
 

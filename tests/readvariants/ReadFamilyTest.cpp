@@ -110,12 +110,7 @@ TEST_F(ReadFamilyTest, AveragingWithTheTriggerArmsOnlyTheFirstRead) {
 }
 
 TEST_F(ReadFamilyTest, AveragingNoisyReadsComesCloseToTheLight) {
-  sim::InstrumentConfig c = Instrument(kType3);
-  c.pixels = kPixels;
-  c.model = 1;
-  c.readNoise = 20;
-  sim->Add(c);
-  ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+  ReadyNoisy(kType3, 1, 20, kPixels);
   ASSERT_EQ(zyrakAveDataReadUSB(64, 0, data.data(), 0), 1);
   // The light without noise: the same detector with the noise taken away.
   SetUp();
@@ -186,12 +181,7 @@ TEST(ReadResultProcessing, FourierLowPassTakesTheHighestFrequenciesOut) {
 }
 
 TEST_F(ReadFamilyTest, DspReadAveragesOnTheInstrumentAndSkipsSettlingOnceActive) {
-  sim::InstrumentConfig c = Instrument(kType3);
-  c.pixels = kPixels;
-  c.model = 1;
-  c.readNoise = 30;
-  sim->Add(c);
-  ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+  ReadyNoisy(kType3, 1, 30, kPixels);
   double s = 0, e = 0;
   clock->ClearSleeps();
   EXPECT_EQ(zyrakDSPDataReadUSB_0(8, 1, 0, 0, data.data(), &s, &e, 0), static_cast<int32_t>(kPixels));

@@ -17,16 +17,18 @@ inline constexpr uint16_t kType3 = 0x2ED0, kType2 = 0x2EC0;
 class ReadVariantsBench : public AcquireBench {
  protected:
   // One noiseless instrument on the bus, not yet readied.
-  sim::SimInstrument& AddQuiet(uint16_t productId, int32_t mode, uint32_t pixels) {
+  sim::SimInstrument& AddQuiet(uint16_t productId, int32_t mode, uint32_t pixels, double noise = 0) {
     sim::InstrumentConfig c = Instrument(productId);
     c.pixels = pixels;
     c.model = mode;
-    c.readNoise = 0;
+    c.readNoise = noise;
     sim->Add(c);
     return Inst(sim->InstrumentCount() - 1);
   }
-  void ReadyQuiet(uint16_t productId, int32_t mode, uint32_t pixels = 512) {
-    AddQuiet(productId, mode, pixels);
+  void ReadyQuiet(uint16_t productId, int32_t mode, uint32_t pixels = 512) { ReadyNoisy(productId, mode, 0, pixels); }
+  // The same with `noise` counts rms of read noise.
+  void ReadyNoisy(uint16_t productId, int32_t mode, double noise, uint32_t pixels = 512) {
+    AddQuiet(productId, mode, pixels, noise);
     ASSERT_EQ(zyrakTestUSB(0, static_cast<int32_t>(pixels), mode, 0, 0), 1);
   }
 
