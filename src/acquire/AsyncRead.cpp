@@ -46,6 +46,7 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   AsyncWorker& worker = lib.acquire.async[static_cast<size_t>(ch)];
   worker.End();
+  lib.acquire.dspReadActive = 0;
   EnsureOpen(lib, ch, 0);
   TransferRecord& t = row.transfer;
   t.requested = 2 * row.pixelCount;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseConversion.h"
 #include "api/Library.h"
 #include "eeprom/BlockAccess.h"
@@ -27,6 +28,8 @@ bool InsideMemory(int64_t offset, int64_t count) { return count >= 1 && offset >
 // The whole memory into the library's image; the image afterwards holds at
 // least the 64 KB the tables are addressed in.
 void DumpMemory(Library& lib, int32_t ch) {
+  // The dump's answers come in on the pipe a pending asynchronous read waits on.
+  acquire::EndAsyncRead(lib, ch);
   eeprom::Read64K(lib, ch);
   if (lib.eepromImage.size() < kMemorySize) lib.eepromImage.resize(eeprom::kImageSize, 0);
 }
@@ -76,6 +79,8 @@ void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firs
 }
 
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
+  // A pending asynchronous read may be writing into the block made anew below.
+  acquire::EndAsyncRead(lib, ch);
   SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The mode is kept as its low byte, and the switch-on below is decided on

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "ReadVariantsBench.h"
+#include "acquire/AsyncRead.h"
+#include "acquire/LowNoiseConversion.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
 
@@ -64,6 +66,18 @@ TEST_F(LowNoiseTest, SwitchOnLoadsBitmapAndBandThenReadsSeventyRows) {
   EXPECT_EQ(Inst(0).Firmware().state.readVariants.lowNoiseFrames, 1u);
   EXPECT_EQ(data, Meant(kPixels));
   EXPECT_EQ(Row().transfer.received, 2 * kPixels);  // 140 n bytes / 70
+}
+
+TEST_F(LowNoiseTest, AsynchronousReadLandsInTheRowBlock) {
+  AddAreaDetector();
+  ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+  ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
+  ASSERT_EQ(zyrakSendCmd4Int(0, 0), 1);
+  EXPECT_EQ(acquire::WaitAsyncRead(*lib, 0, 10000), 1);
+  EXPECT_EQ(Row().transfer.received, 2 * kPixels);  // 140 n bytes / 70
+  std::vector<uint16_t> out(kPixels);
+  acquire::ConvertLowNoise(lib->acquire.lowNoise[0].block, lib->acquire.lowNoise[0].bitmap, {20, 30, 150}, out);
+  EXPECT_EQ(out, Meant(kPixels));
 }
 
 TEST_F(LowNoiseTest, MissingLastRowKeyMeansTheDefaultBand) {
