@@ -1,20 +1,179 @@
 #include "acquire/LowNoiseSwitch.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "acquire/AsyncRead.h"
+#include "acquire/LowNoiseConversion.h"
 #include "api/Library.h"
+#include "eeprom/BlockAccess.h"
+#include "eeprom/ParameterFile.h"
+#include "usb/ByteOrder.h"
+#include "usb/CommandChannel.h"
+#include "usb/Opcodes.h"
 
 namespace zyrak {
 
-// Low-noise reads are not in this build yet; the switch only records the mode.
-int32_t SwitchLowNoiseMode(Library& lib, int32_t on, int32_t ch) {
-  lib.channels[static_cast<size_t>(ch)].lowNoiseMode = on != 0 ? 1 : 0;
+namespace {
+
+constexpr int kWriteBackPackets = 1093;
+
+acquire::LowNoiseChannel& State(Library& lib, int32_t ch) { return lib.acquire.lowNoise[static_cast<size_t>(ch)]; }
+
+uint64_t BitmapBytes(const ChannelRow& row) { return uint64_t{row.pixelCount / 8} * acquire::kLowNoiseRowCount; }
+
+bool InsideMemory(int64_t offset, int64_t count) { return count >= 1 && offset >= 0 && offset + count <= kMemorySize; }
+
+// The whole memory into the library's image; the image afterwards holds at
+// least the 64 KB the tables are addressed in.
+void DumpMemory(Library& lib, int32_t ch) {
+  // The dump's answers come in on the pipe a pending asynchronous read waits on.
+  acquire::EndAsyncRead(lib, ch);
+  eeprom::Read64K(lib, ch);
+  if (lib.eepromImage.size() < kMemorySize) lib.eepromImage.resize(eeprom::kImageSize, 0);
+}
+
+// Sends the image back in 60-byte packets, the address field wrapping as the
+// instrument counts it, the last packet carrying the rest of the 64 KB.
+void SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
+  Packet& pk = lib.sharedPacket;
+  for (int k = 0; k < kWriteBackPackets; ++k) {
+    pk.fill(0xFF);
+    pk[0] = op::kSecondMemoryWrite;
+    PutBe16(&pk[1], static_cast<uint32_t>(eeprom::kBlockStride * k) & 0xFFFF);
+    pk[3] = k == 0 ? 0 : (k == kWriteBackPackets - 1 ? 2 : 1);
+    const size_t from = static_cast<size_t>(eeprom::kBlockData) * k;
+    const size_t n = std::min<size_t>(eeprom::kBlockData, kMemorySize - from);
+    std::memcpy(&pk[4], &lib.eepromImage[from], n);
+    ExchangePacket(lib, ch, pk.data(), kToInstrument);
+    lib.GetClock().Sleep(waitMs);
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) { return State(lib, ch).block; }
+
+int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
+  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+    lib.GetClock().Sleep(kCalibModeWaitMs);
+    return 0;
+  }
+  Packet& pk = lib.sharedPacket;
+  pk.fill(0);
+  pk[0] = op::kLowNoiseCalibMode;
+  pk[1] = static_cast<uint8_t>(value);
+  ExchangePacket(lib, ch, pk.data(), kToInstrument);
+  lib.GetClock().Sleep(kCalibModeWaitMs);
   return 1;
 }
 
-std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) {
-  static_assert(sizeof(lib.acquire.lowNoiseBlock) / sizeof(lib.acquire.lowNoiseBlock[0]) == kChannelCount);
-  return lib.acquire.lowNoiseBlock[static_cast<size_t>(ch)];
+void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
+                           uint32_t rowOffset) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  row.lowNoiseRatio = ratio;
+  row.lowNoiseParam1 = static_cast<int32_t>(firstRow);
+  row.lowNoiseParam2 = static_cast<int32_t>(lastRow);
+  row.lowNoiseParam3 = static_cast<int32_t>(rowOffset);
 }
 
-int32_t ReadLowNoiseSpectrum(Library&, int32_t, uint16_t*, int32_t) { return -1; }
+int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
+  // A pending asynchronous read may be writing into the block made anew below.
+  acquire::EndAsyncRead(lib, ch);
+  SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch);
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  // The mode is kept as its low byte, and the switch-on below is decided on
+  // that same byte: a mode of 257 must not leave the channel reading 70 rows
+  // into a block that was never made.
+  row.lowNoiseMode = mode & 0xFF;
+  if (row.lowNoiseMode != 1) return 1;
+
+  acquire::LowNoiseChannel& s = State(lib, ch);
+  s.block.assign(uint64_t{row.pixelCount} * 2 * acquire::kLowNoiseRowCount, 0);
+  const uint64_t bitmapBytes = BitmapBytes(row);
+  s.bitmap.assign(bitmapBytes + 128, 0);
+  // A bitmap larger than the memory (over 7,489 pixels) takes what there is.
+  ReadDefectBitmap(lib, ch, s.bitmap.data(), static_cast<int32_t>(std::min<uint64_t>(bitmapBytes, kMemorySize)));
+  s.bitmapLoaded = 1;
+
+  eeprom::ParameterFile file(lib, ch);
+  if (file.Load() <= 0) return -1;
+  row.lowNoiseRatio = file.Float("lnmode_ratio", "COMMON");
+  row.lowNoiseParam1 = file.Int("lnrow1", "COMMON");
+  row.lowNoiseParam2 = file.Int("lnrow2", "COMMON");
+  row.lowNoiseParam3 = file.Int("lnoffset", "COMMON");
+  return 1;
+}
+
+int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out) {
+  const acquire::LowNoiseChannel& s = State(lib, ch);
+  const uint64_t n = std::min<uint64_t>(BitmapBytes(lib.channels[static_cast<size_t>(ch)]), s.bitmap.size());
+  if (n > 0) std::memcpy(out, s.bitmap.data(), n);
+  return 1;
+}
+
+void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out) {
+  const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  const acquire::LowNoiseChannel& s = State(lib, ch);
+  const acquire::LowNoiseBand band{row.lowNoiseParam1, row.lowNoiseParam2, row.lowNoiseParam3};
+  acquire::ConvertLowNoise(s.block, s.bitmap, band, out);
+}
+
+int32_t ReadDefectBitmap(Library& lib, int32_t ch, uint8_t* out, int32_t count) {
+  if (!InsideMemory(kBitmapImageOffset, count)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  std::memcpy(out, &lib.eepromImage[kBitmapImageOffset], static_cast<size_t>(count));
+  State(lib, ch).bitmapLoaded = 1;
+  return 1;
+}
+
+int32_t ReadRatioBytes(Library& lib, int32_t ch, uint8_t* out, int32_t count) {
+  if (!InsideMemory(kRatioImageOffset, count)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  std::memcpy(out, &lib.eepromImage[kRatioImageOffset], static_cast<size_t>(count));
+  return 1;
+}
+
+int32_t ReadRatios(Library& lib, int32_t ch, double* out, int32_t count) {
+  if (count < 1 || !InsideMemory(kRatioImageOffset, int64_t{count} * 8)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* p = &lib.eepromImage[kRatioImageOffset + 8 * static_cast<size_t>(i)];
+    const uint64_t bits = GetLe32(p) | (uint64_t{GetLe32(p + 4)} << 32);
+    out[i] = std::bit_cast<double>(bits);
+  }
+  return 1;
+}
+
+int32_t WriteDefectBitmap(Library& lib, int32_t ch, int32_t offset, const uint8_t* data, int32_t count) {
+  if (!InsideMemory(offset, count)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  std::memcpy(&lib.eepromImage[static_cast<size_t>(offset)], data, static_cast<size_t>(count));
+  SendImage(lib, ch, kBitmapPacketWaitMs);
+  State(lib, ch).bitmapLoaded = 0;
+  return 1;
+}
+
+int32_t WriteRatioBytes(Library& lib, int32_t ch, const uint8_t* data, int32_t count) {
+  if (!InsideMemory(kRatioImageOffset, count)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  std::memcpy(&lib.eepromImage[kRatioImageOffset], data, static_cast<size_t>(count));
+  SendImage(lib, ch, kRatioBytePacketWaitMs);
+  return 1;
+}
+
+int32_t WriteRatios(Library& lib, int32_t ch, const double* data, int32_t count) {
+  if (count < 1 || !InsideMemory(kRatioImageOffset, int64_t{count} * 8)) return kOutsideMemory;
+  DumpMemory(lib, ch);
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = &lib.eepromImage[kRatioImageOffset + 8 * static_cast<size_t>(i)];
+    const auto bits = std::bit_cast<uint64_t>(data[i]);
+    PutLe32(p, static_cast<uint32_t>(bits));
+    PutLe32(p + 4, static_cast<uint32_t>(bits >> 32));
+  }
+  SendImage(lib, ch, kRatioPacketWaitMs);
+  return 1;
+}
 
 }  // namespace zyrak

@@ -5,6 +5,8 @@
 
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
+#include "acquire/InputModes.h"
+#include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseSwitch.h"
 #include "api/Library.h"
 #include "usb/ByteOrder.h"
@@ -25,7 +27,13 @@ uint32_t ReadTimeout(const TimeoutInputs& in) {
   const int64_t freeRunning =
       (int64_t{in.timingsCount} + 1) * in.integrationTime + constant + in.timeoutMargin;
   if (in.lowNoise) return Finite(freeRunning);
-  if (in.trigger == 0) return in.frameCount == 1 ? Finite(freeRunning) : kInfinite;
+  // A free-running multi-frame read lasts as long as its frames: it gets the
+  // single frame's allowance once per frame rather than no limit, so an
+  // instrument that stops sending cannot hold the caller for ever.
+  if (in.trigger == 0)
+    return Finite(in.frameCount <= 1 ? freeRunning
+                                     : int64_t{in.frameCount} * ((int64_t{in.timingsCount} + 1) * in.integrationTime) +
+                                           constant + in.timeoutMargin);
   if (in.frameCount == 1 && in.triggerTimeout != 0)
     return Finite(int64_t{in.triggerTimeout} + constant + in.timeoutMargin);
   return kInfinite;
@@ -56,11 +64,12 @@ int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
   return 1;
 }
 
-bool ReadFrame(Library& lib, int32_t ch) {
+FramePlan PlanFrame(Library& lib, int32_t ch, bool asyncRead) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  const bool lowNoise = row.lowNoiseMode != 0;
+  FramePlan plan;
+  plan.lowNoise = row.lowNoiseMode != 0;
   const uint64_t n = row.pixelCount;
-  uint64_t length = lowNoise ? n * 2 * kLowNoiseRows : uint64_t{row.frameCount} * n * 2;
+  uint64_t length = plan.lowNoise ? n * 2 * kLowNoiseRows : uint64_t{row.frameCount} * n * 2;
   if (lib.disableFlag != 0) {
     length = kDisabledReadLength;
     lib.disableFlag = 0;
@@ -69,74 +78,143 @@ bool ReadFrame(Library& lib, int32_t ch) {
 
   // The special read after a channel-number change asks for more bytes than a
   // short frame buffer holds: the buffer grows rather than being overrun.
-  std::vector<uint8_t>& target = lowNoise ? LowNoiseBlock(lib, ch) : row.frameBuffer;
+  std::vector<uint8_t>& target = plan.lowNoise ? LowNoiseBlock(lib, ch) : row.frameBuffer;
   if (target.size() < length) target.resize(length, 0);
+  plan.target = target.data();
+  plan.length = static_cast<int32_t>(length);
 
+  TimeoutInputs t;
+  t.trigger = row.readTrigger;
+  t.frameCount = row.frameCount;
+  t.timingsCount = row.timingsCount;
+  t.integrationTime = row.integrationTime;
+  t.triggerTimeout = row.triggerTimeout;
+  t.timeoutMargin = lib.timeoutMargin;
+  t.lowNoise = plan.lowNoise;
+  plan.timeout = asyncRead && plan.lowNoise ? kInfinite : ReadTimeout(t);
+  return plan;
+}
+
+bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   bool ok = false;
-  int32_t len = static_cast<int32_t>(length);
+  int32_t len = plan.length;
   CCyBulkEndPoint* in = row.device != nullptr ? row.device->BulkInEndPt : nullptr;
   if (in != nullptr) {
-    TimeoutInputs t;
-    t.trigger = row.readTrigger;
-    t.frameCount = row.frameCount;
-    t.timingsCount = row.timingsCount;
-    t.integrationTime = row.integrationTime;
-    t.triggerTimeout = row.triggerTimeout;
-    t.timeoutMargin = lib.timeoutMargin;
-    t.lowNoise = lowNoise;
-    in->TimeOut = ReadTimeout(t);
-    ok = in->TransferData(target.data(), len);
+    in->TimeOut = plan.timeout;
+    ok = in->TransferData(plan.target, len);
   } else {
     len = 0;
   }
   const uint32_t bytes = static_cast<uint32_t>(std::max(len, 0));
-  row.transfer.received = lowNoise ? bytes / kLowNoiseRows : bytes;
-  if (row.transfer.done) row.transfer.done->Set();
+  row.transfer.received = plan.lowNoise ? bytes / kLowNoiseRows : bytes;
   row.transfer.status = ok ? 1 : -1;
+  if (row.transfer.done) row.transfer.done->Set();
   return ok;
 }
 
-int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch) {
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  // A channel never readied has no frame buffer to read into, and a row
-  // without an instrument no device to read from.
-  if (row.frameBuffer.empty() || row.device == nullptr) return -1;
-  if (row.lowNoiseMode != 0) return ReadLowNoiseSpectrum(lib, trigger, data, ch);
+bool ReadFrame(Library& lib, int32_t ch) { return TransferFrame(lib, ch, PlanFrame(lib, ch)); }
 
-  const int32_t m = row.inputMode;
-  const uint32_t n = row.pixelCount;
-  row.transfer.requested = 2 * n;
-  if (row.deviceOpened == 0) {
-    row.device->Open(row.deviceIndex);
-    row.deviceOpened = 1;
-  }
+void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  if (row.deviceOpened != 0 || row.device == nullptr) return;
+  row.device->Open(row.deviceIndex);
+  row.deviceOpened = 1;
+  if (openWaitMs != 0) lib.GetClock().Sleep(openWaitMs);
+}
+
+bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.readAttempts = 0;
-  row.frameCount = 1;
-  row.readTrigger = trigger;
   while (row.readAttempts < kReadAttempts) {
     SendStartPacket(lib, trigger, ch);
-    if (ReadFrame(lib, ch) && row.transfer.received == 2 * n) {
+    if (ReadFrame(lib, ch) && row.transfer.received == expected) {
       row.transfer.status = 1;
       row.readAttempts = kAttemptsAfterSuccess;
-      break;
+      return true;
     }
     ++row.readAttempts;
     row.transfer.status = -1;
-    if (row.usbType == 3) {
-      // The detector keeps the half-read frame until it is told to drop it.
-      Packet& p = lib.CommandPacket(ch);
-      p.fill(0);
-      p[0] = op::kAbortRead;
-      ExchangePacket(lib, ch, p.data(), kToInstrument);
-    }
+    if (row.usbType == 3) SendAbortPacket(lib, ch);
   }
-  if (row.transfer.status == -1) return -1;
+  return false;
+}
 
-  const FrameFormat f{row.usbType, m, row.timingMode, n, lib.lastPixelCount};
+void SendAbortPacket(Library& lib, int32_t ch) {
+  // The detector keeps the half-read frame until it is told to drop it.
+  Packet& p = lib.CommandPacket(ch);
+  p.fill(0);
+  p[0] = op::kAbortRead;
+  ExchangePacket(lib, ch, p.data(), kToInstrument);
+}
+
+void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  const uint32_t n = row.pixelCount;
   const std::span<uint16_t> out(data, n);
-  ConvertFrame(row.frameBuffer, f, out);
+  if (row.lowNoiseMode != 0) {
+    ConvertLowNoiseFrame(lib, ch, out);
+  } else {
+    const FrameFormat f{row.usbType, row.inputMode, row.timingMode, n, lib.lastPixelCount};
+    ConvertFrame(row.frameBuffer, f, out);
+  }
   if (row.badPixelFix == 1 && row.badPixelList[0] > 0) FixBadPixels(row.badPixelList, out);
-  return PixelsReported(m, row.transfer.received);
+}
+
+bool Readable(Library& lib, int32_t ch) {
+  const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  return !row.frameBuffer.empty() && row.device != nullptr;
+}
+
+int32_t ReportPixels(PixelReport report, int32_t m, uint32_t received) {
+  switch (report) {
+    case PixelReport::HalfBytes:
+      return static_cast<int32_t>(received / 2);
+    case PixelReport::TimedModes:
+      if (m == 14 || (m >= 24 && m <= 26)) return static_cast<int32_t>(received / 4);
+      return static_cast<int32_t>(IsWideMode(m) ? received / 8 : received / 2);
+    case PixelReport::Plain:
+      break;
+  }
+  return PixelsReported(m, received);
+}
+
+int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch) {
+  return ReadSpectrum(lib, trigger, data, ch, SingleReadOptions{});
+}
+
+int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, const SingleReadOptions& o) {
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  // A channel never readied has no frame buffer to read into, and a row
+  // without an instrument no device to read from.
+  if (!Readable(lib, ch)) return -1;
+  lib.acquire.dspReadActive = 0;
+  // The channel's pending asynchronous read shares the pipe and the buffers.
+  EndAsyncRead(lib, ch);
+  if (o.resetDone && row.transfer.done) row.transfer.done->Reset();
+  const uint32_t n = row.pixelCount;
+  row.transfer.requested = 2 * n;
+  EnsureOpen(lib, ch, 0);
+  row.frameCount = 1;
+  row.readTrigger = trigger;
+  if (o.startTime != nullptr) {
+    StartTimer(lib);
+    *o.startTime = lib.acquire.readStartTime;
+  }
+  if (!RunAttempts(lib, trigger, ch, 2 * n)) return -1;
+  if (o.endTime != nullptr) {
+    StopTimer(lib);
+    *o.endTime = lib.acquire.readEndTime;
+  }
+  ConvertReceived(lib, ch, data);
+  if (o.rows != nullptr) {
+    // The raw rows as the detector sent them, for looking at the whole area;
+    // rows the block does not hold (mode never switched on) stay as they were.
+    const std::vector<uint8_t>& block = LowNoiseBlock(lib, ch);
+    const uint64_t samples = std::min<uint64_t>(uint64_t{n} * kLowNoiseRows, block.size() / 2);
+    for (uint64_t i = 0; i < samples; ++i) o.rows[i] = static_cast<uint16_t>(0xFFFF - GetLe16(&block[2 * i]));
+  }
+  return ReportPixels(o.report, row.inputMode, row.transfer.received);
 }
 
 void StartTimer(Library& lib) {

@@ -155,9 +155,6 @@ TEST_F(ReadTest, RefusedReads) {
   // A readied channel without an instrument behind it.
   ASSERT_EQ(zyrakTestUSB(0, 512, 1, 5, 0), 1);
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 5), -1);
-  // Low-noise reads are not built: refused before anything is sent.
-  Row().lowNoiseMode = 1;
-  EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), -1);
   EXPECT_TRUE(WithOpcode(op::kStartAcquisition).empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/sim/LightSources.h"
 #include "platform/sim/SimFirmware.h"
+#include "platform/sim/SimMemory.h"
 
 namespace zyrak::sim {
 
@@ -216,6 +217,50 @@ std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integration
   return out;
 }
 
+namespace {
+
+// The value of an integer key in the instrument's own parameter text; 0 when
+// it is missing.
+int32_t TextKey(SimFirmware& fw, const std::string& key) {
+  const std::string text = StreamToText(Memory(fw).text);
+  const std::string needle = "\n" + key + "=";
+  const size_t at = ("\n" + text).find(needle);
+  if (at == std::string::npos) return 0;
+  return static_cast<int32_t>(std::strtol(text.c_str() + at + needle.size() - 1, nullptr, 10));
+}
+
+}  // namespace
+
+std::vector<uint8_t> PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant) {
+  ReadVariantsState& v = fw.state.readVariants;
+  // The band the host sums, from the same parameters it reads (0: default).
+  const int32_t r1 = v.bandFirst = TextKey(fw, "lnrow1") != 0 ? TextKey(fw, "lnrow1") : 32;
+  const int32_t r2 = v.bandLast = TextKey(fw, "lnrow2") != 0 ? TextKey(fw, "lnrow2") : 44;
+  const int32_t o = v.bandOffset = TextKey(fw, "lnoffset") != 0 ? TextKey(fw, "lnoffset") : 200;
+  const auto n = static_cast<uint32_t>(values.size());
+  constexpr uint32_t kRows = 70;
+  constexpr uint16_t kOutside = 7777;  // rows outside the band: summing them shows
+  std::vector<uint8_t> frame(2ull * n * kRows, 0);
+  auto put = [&](uint32_t row, uint32_t col, uint32_t x) {
+    const uint16_t raw = Not(x);
+    frame[2 * (uint64_t{row} * n + col)] = static_cast<uint8_t>(raw);
+    frame[2 * (uint64_t{row} * n + col) + 1] = static_cast<uint8_t>(raw >> 8);
+  };
+  meant.assign(n, -1);
+  const bool band = r1 >= 0 && r1 <= r2 && r2 < static_cast<int32_t>(kRows);
+  for (uint32_t c = 0; c < n; ++c) {
+    for (uint32_t k = 0; k < kRows; ++k) put(k, c, kOutside);
+    if (!band) continue;
+    // The band's rows share value + (r2 - r1) x offset as evenly as they can.
+    const uint64_t rows = static_cast<uint64_t>(r2 - r1 + 1);
+    const uint64_t total = uint64_t{values[c]} + static_cast<uint64_t>(r2 - r1) * static_cast<uint64_t>(std::max(o, 0));
+    if (total / rows + 1 > 0xFFFF) continue;
+    for (uint64_t j = 0; j < rows; ++j) put(static_cast<uint32_t>(r1 + j), c, static_cast<uint32_t>(total / rows + (j < total % rows ? 1 : 0)));
+    meant[c] = values[c];
+  }
+  return frame;
+}
+
 void ApplyTextSettings(SimFirmware& fw) {
   DetectorState& d = fw.state.detector;
   const auto& texts = fw.state.asciiCommands;
@@ -238,6 +283,7 @@ void StartExposure(SimFirmware& fw, bool externalTrigger, uint32_t frames) {
   ++d.starts;
   ++d.exposureSeq;  // a new start outdates whatever was still integrating
   d.framesRequested = std::max<uint32_t>(frames, 1);
+  fw.state.readVariants.averaging = 0;
   d.armed = externalTrigger;
   d.exposurePending = !externalTrigger;
 }
@@ -256,9 +302,28 @@ void CompleteExposure(SimFirmware& fw, uint64_t seq) {
   f.timingMode = fw.state.configured ? fw.state.timingMode : 0;
   f.samples = fw.state.configured ? fw.state.pixelCount : c.pixels;
   const uint32_t values = ValuesPerFrame(f) != 0 ? ValuesPerFrame(f) : f.samples;
+  // Low-noise mode (switched by the calibration-mode byte): 70 raw rows.
+  if (d.lowNoiseCalib == 1 && f.usbType != 2) {
+    const auto counts = ExposeCounts(c, d.integrationTime, f.samples, 0xFFFF, d.rng, d.lightShape);
+    fw.QueueData(PackLowNoiseFrame(fw, counts, d.lastMeant));
+    ++fw.state.readVariants.lowNoiseFrames;
+    ++d.framesSent;
+    return;
+  }
   std::vector<uint8_t> all;
+  all.reserve(uint64_t{d.framesRequested} * 2 * f.samples);
   for (uint32_t k = 0; k < d.framesRequested; ++k) {
-    const auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
+    auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
+    // A DSP read: the instrument averages its exposures (rounded) itself.
+    const uint32_t averaging = fw.state.readVariants.averaging;
+    if (averaging > 1) {
+      std::vector<uint64_t> sum(counts.begin(), counts.end());
+      for (uint32_t a = 1; a < averaging; ++a) {
+        const auto more = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
+        for (size_t i = 0; i < sum.size(); ++i) sum[i] += more[i];
+      }
+      for (size_t i = 0; i < sum.size(); ++i) counts[i] = static_cast<uint16_t>((sum[i] + averaging / 2) / averaging);
+    }
     const auto frame = PackFrame(f, counts, d.lastMeant);
     all.insert(all.end(), frame.begin(), frame.end());
   }

@@ -39,6 +39,11 @@ uint32_t LargestValue(const PackedFormat& f);
 // decode, or -1 where the value lies past the frame.
 std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant);
 
+// A low-noise frame: 70 rows of `values.size()` inverted samples, the band
+// the instrument's own parameters name carrying each value so that the host's
+// row sum less its offsets gives it back. `meant` as for PackFrame.
+std::vector<uint8_t> PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant);
+
 // The counts of one exposure: dark level + light x time x response + read
 // noise, limited to 0 .. `largest`.
 std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest,

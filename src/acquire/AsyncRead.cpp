@@ -1,0 +1,83 @@
+#include "acquire/AsyncRead.h"
+
+#include <chrono>
+
+#include "acquire/SpectrumRead.h"
+#include "api/Library.h"
+#include "usb/CUsbDevice.h"
+
+namespace zyrak::acquire {
+
+namespace {
+// How long End lets a worker finish by itself between two aborts: the abort
+// may come before the worker has handed its transfer to the driver.
+constexpr uint32_t kAbortRetryMs = 20;
+}  // namespace
+
+void AsyncWorker::Start(CCyUSBEndPoint* endpoint, std::function<void()> work) {
+  End();
+  endpoint_ = endpoint;
+  finished_ = false;
+  thread_ = std::thread([this, work = std::move(work)] {
+    work();
+    finished_ = true;
+  });
+}
+
+bool AsyncWorker::WaitFinished(uint32_t realMs) {
+  if (!thread_.joinable()) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+  while (!finished_.load()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  thread_.join();
+  return true;
+}
+
+void AsyncWorker::End() {
+  while (!WaitFinished(kAbortRetryMs))
+    if (endpoint_ != nullptr) endpoint_->Abort();
+  endpoint_ = nullptr;
+}
+
+int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
+  if (!Readable(lib, ch)) return -1;
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  AsyncWorker& worker = lib.acquire.async[static_cast<size_t>(ch)];
+  worker.End();
+  lib.acquire.dspReadActive = 0;
+  EnsureOpen(lib, ch, 0);
+  TransferRecord& t = row.transfer;
+  t.requested = 2 * row.pixelCount;
+  t.channel = ch;
+  t.trigger = trigger;
+  t.done = std::make_unique<Event>(/*manualReset=*/true);
+  // The worker reads the frame of this trigger; its length, target and
+  // time-out are fixed here, on the caller's thread, so the worker touches
+  // nothing but its transfer, the transfer record and Done.
+  row.readTrigger = trigger;
+  row.frameCount = 1;
+  const FramePlan plan = PlanFrame(lib, ch, /*asyncRead=*/true);
+  // The start packet goes out before the worker begins waiting: the frame
+  // waits on the instrument's side until the transfer asks for it, and a
+  // worker that finds nothing under way on the simulated clock fails at once.
+  SendStartPacket(lib, trigger, ch);
+  worker.Start(row.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
+  return 1;
+}
+
+int32_t WaitAsyncRead(Library& lib, int32_t ch, uint32_t realMs) {
+  if (!lib.acquire.async[static_cast<size_t>(ch)].WaitFinished(realMs)) return 0;
+  return lib.channels[static_cast<size_t>(ch)].transfer.status;
+}
+
+void EndAsyncRead(Library& lib, int32_t ch) {
+  if (ch >= 0) {
+    lib.acquire.async[static_cast<size_t>(ch)].End();
+    return;
+  }
+  for (AsyncWorker& w : lib.acquire.async) w.End();
+}
+
+}  // namespace zyrak::acquire
