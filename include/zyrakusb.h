@@ -246,20 +246,22 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_Mode2D(int32_t trigger, uint16_t* 
 /* Read one spectrum and copy the 70 raw detector rows into rows
    (70 x pixel count values, inverted). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_DEBUG2D(int32_t trigger, uint16_t* data, uint16_t* rows, int32_t channel);
-/* Read frames consecutive frames in one acquisition; data holds frames x pixel count. */
+/* Read frames consecutive frames in one acquisition; data holds frames x pixel count.
+   Pixels read; -1 failed; -2 frames outside 1..65535. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB(int32_t frames, int32_t trigger, uint16_t* data, int32_t channel);
 /* As zyrakFrameDataReadUSB; startTimes and endTimes (frames doubles each) get
    per-frame time stamps. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB_0(int32_t frames, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
 /* count single reads, pauseMs apart, the k-th into data + k x pixel count.
-   Returns the last read's result (0 when count < 1). */
+   Returns the last read's result (0 when count < 1); -1 when any read failed. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data, int32_t channel);
 /* As zyrakNSpecDataReadUSB with count start and end time stamps. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
 /* count single reads without pauses (data holds count x pixel count), with count
-   time stamps each. Always 1: failed reads are not reported. */
+   time stamps each. 1; -1 when a read failed; -2 count < 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
-/* Average count reads into data (running mean, truncated). 1 (failures not reported). */
+/* Average count reads into data (mean of the reads, rounded down). 1; -1 a read
+   failed (data untouched); -2 count < 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakAveDataReadUSB(int32_t count, int32_t trigger, uint16_t* data, int32_t channel);
 /* Read average reads and post-process: processing 1 = Fourier low-pass,
    2 = Savitzky-Golay; strength 0..100. Pixels read; -1; -99 when a read fails. */

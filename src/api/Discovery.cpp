@@ -1,5 +1,6 @@
 #include "api/Discovery.h"
 
+#include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseSwitch.h"
 #include "api/Library.h"
 #include "eeprom/ChannelParameters.h"
@@ -89,6 +90,8 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
   if (!ValidChannel(ch)) return -55;
   if (p < 1 || p > kMaxPixels) return -2;
 
+  // A pending asynchronous read writes into the buffers about to be replaced.
+  acquire::EndAsyncRead(lib, ch);
   const uint32_t n = PixelCountFor(p, m);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.pixelCount = n;
@@ -127,6 +130,7 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
 }
 
 void CloseAllDevices(Library& lib) {
+  acquire::EndAsyncRead(lib, -1);  // no worker may outlive the device it reads from
   for (ChannelRow& row : lib.channels) {
     row.device.reset();
     row.deviceIdBlock.reset();
@@ -142,6 +146,7 @@ void CloseAllDevices(Library& lib) {
 
 int32_t CloseChannel(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return -55;
+  acquire::EndAsyncRead(lib, ch);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.commandBuffer.reset();
   row.startPacket.reset();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "acquire/AsyncRead.h"
 #include "api/DriverChoice.h"
 #include "usb/CUsbDevice.h"
 
@@ -19,6 +20,7 @@ Library::Library() : clock(std::make_shared<RealClock>()) {
 }
 
 Library::~Library() {
+  acquire::EndAsyncRead(*this, -1);  // workers first: they use the devices and buffers
   // Devices before the driver they hold handles of.
   for (auto& row : channels) row.device.reset();
   probeDevice.reset();
@@ -33,6 +35,7 @@ KernelDriver& Library::Driver() {
 }
 
 void Library::SetDriver(std::unique_ptr<KernelDriver> d) {
+  acquire::EndAsyncRead(*this, -1);
   for (auto& row : channels) {
     row.device.reset();
     row.deviceOpened = 0;
