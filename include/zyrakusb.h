@@ -71,20 +71,20 @@ ZYRAK_API int32_t ZYRAK_CALL InitDevices(void);
 /* Number of instruments assigned by the last discovery; 0 before any discovery. */
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceCount(void);
 /* Copy the first 32 bytes of the channel's USB device name into name (32 bytes).
-   No checks: the channel must hold an instrument. Returns 1. */
+   Runs no discovery. 1; -1 no device on the channel or null name; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceName(int32_t channel, char* name);
-/* USB product ID of the channel's device (no checks: the channel must hold one). */
+/* USB product ID of the channel's device; -1 no device on the channel; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL GetProductID(int32_t channel);
-/* USB vendor ID of the channel's device (no checks: the channel must hold one). */
+/* USB vendor ID of the channel's device; -1 no device on the channel; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL GetVenderID(int32_t channel);
 /* Open the channel's device now (no settling wait). 1 opened or already open;
-   0 before discovery. */
+   0 before discovery or without a device; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL OpenDevice(int32_t channel);
 /* Cycle the device's USB port (re-enumerate); the next command reopens it.
-   1 done; 0 before discovery. */
+   1 done; 0 before discovery; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel);
 /* Find the channel whose 6-byte device ID (C-code bytes) equals deviceId (6 bytes).
-   Returns its driver index, or -1 when no channel matches. */
+   Returns its driver index, or -1 when no channel matches (or deviceId is null). */
 ZYRAK_API int32_t ZYRAK_CALL SearchChannel(const char* deviceId);
 /* Driver index of the first laser-controller instrument, or -1 (runs discovery). */
 ZYRAK_API int32_t ZYRAK_CALL GetLaserChannel(void);
@@ -92,11 +92,12 @@ ZYRAK_API int32_t ZYRAK_CALL GetLaserChannel(void);
 ZYRAK_API int32_t ZYRAK_CALL CloseDevices(void);
 /* 1 when discovery has run and must not run again, else 0. */
 ZYRAK_API int32_t ZYRAK_CALL GetInitFlag(void);
-/* Write the channel's USB dialect (0, 2 or 3) to *usbType. 1; -55. */
+/* Write the channel's USB dialect (0, 2 or 3) to *usbType. 1; -1 null pointer; -55. */
 ZYRAK_API int32_t ZYRAK_CALL GetUSBType(int32_t* usbType, int32_t channel);
 /* Ready a channel: pixel count, timing mode, input (model) mode; allocates its
    buffers, configures the instrument, loads its stored parameters.
-   reserved is ignored. 1; -1 no instrument. */
+   reserved is ignored. 1; -1 no instrument; -2 pixel count outside 1..4194304;
+   -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakTestUSB(int32_t timingMode, int32_t pixelCount, int32_t inputMode, int32_t channel, int32_t reserved);
 /* Release a readied channel; closing the last one shuts the library down so the
    next call runs discovery again. 1; -55. */
