@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "api/Library.h"
 #include "usb/CUsbDevice.h"
 

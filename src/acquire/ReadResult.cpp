@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "acquire/InputModes.h"
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "api/Library.h"
 #include "dsp/UnitaryFFT.h"
 

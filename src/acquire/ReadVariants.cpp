@@ -8,7 +8,7 @@
 #include "acquire/AsyncRead.h"
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "api/Library.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"

@@ -1,6 +1,6 @@
 // Integration time, timings and the single spectrum read.
 #include "acquire/IntegrationTime.h"
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "api/CommandExport.h"
 #include "api/EntryFrame.h"
 #include "api/ExportGuard.h"

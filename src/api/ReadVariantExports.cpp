@@ -5,7 +5,7 @@
 #include "acquire/AsyncRead.h"
 #include "acquire/ReadResult.h"
 #include "acquire/ReadVariants.h"
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "api/CommandExport.h"
 #include "api/EntryFrame.h"
 #include "zyrakusb.h"

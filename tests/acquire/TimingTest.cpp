@@ -3,7 +3,7 @@
 #include <string>
 
 #include "AcquireBench.h"
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::testing {

@@ -1,4 +1,4 @@
-#include "acquire/SpectrumRead.h"
+#include "acquire/ReadPath.h"
 
 #include <algorithm>
 #include <span>
