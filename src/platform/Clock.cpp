@@ -40,11 +40,6 @@ bool TimerQueue::RunDue(double nowMs) {
   }
 }
 
-void TimerQueue::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  timers_.clear();
-}
-
 // ---- RealClock ------------------------------------------------------------
 
 namespace {

@@ -40,7 +40,6 @@ class TimerQueue {
   double NextDue();
   // Pops and runs every timer due at or before `nowMs`; returns whether any ran.
   bool RunDue(double nowMs);
-  void Clear();
 
  private:
   struct Timer {

@@ -99,7 +99,6 @@ bool CUsbDevice::Open(uint8_t index) {
     LastError = syserr::kDeviceNotConnected;
     return false;
   }
-  index_ = index;
   char path[64];
   std::snprintf(path, sizeof path, "%s#%u", driver_.Name().c_str(), static_cast<unsigned>(index));
   DevPath = path;

@@ -32,7 +32,6 @@ class CUsbDevice {
   void Close();
   bool CyclePort();
   bool IsOpen() const { return handle_ != kInvalidHandle; }
-  uint8_t DeviceIndex() const { return index_; }
   uint8_t DeviceCount() const { return devices_; }
 
   CCyControlEndPoint* ControlEndPt = nullptr;
@@ -59,8 +58,6 @@ class CUsbDevice {
   bool bHighSpeed = false;
   bool bSuperSpeed = false;
 
-  const std::vector<ConfigurationDescriptor>& Configurations() const { return configs_; }
-
  private:
   // One synchronous I/O control request; true when it returned exactly out.size() bytes.
   bool IoControl(uint32_t code, ByteView in, MutableByteView out);
@@ -74,7 +71,6 @@ class CUsbDevice {
   Clock& clock_;
   Guid class_;
   Handle handle_ = kInvalidHandle;
-  uint8_t index_ = 0;
   uint8_t devices_ = 0;
   std::vector<ConfigurationDescriptor> configs_;
   std::vector<std::unique_ptr<CCyUSBEndPoint>> endpoints_;

@@ -9,13 +9,10 @@
 
 namespace zyrak::testing {
 
+// The library hands its (virtual) clock to the simulated driver when the
+// fixture installs it, so exposures are timed on the test's clock.
 class AcquireBench : public SimBench {
  protected:
-  void SetUp() override {
-    SimBench::SetUp();
-    sim->SetClock(clock);
-  }
-
   // One instrument of `productId` speaking input mode `mode`, readied on channel 0.
   void Ready(uint16_t productId, int32_t mode, int32_t pixels = 512, int32_t timing = 0) {
     sim::InstrumentConfig c = Instrument(productId);
