@@ -9,7 +9,7 @@
 
 #include "RatioReporter.h"
 #include "acquire/FrameConversion.h"
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "platform/Clock.h"
 #include "platform/sim/SimDetector.h"
 #include "platform/sim/SimDriver.h"

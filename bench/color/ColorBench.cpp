@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "color/ColorTableFile.h"
 #include "zyrakusb.h"
 

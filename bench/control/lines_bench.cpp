@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "RatioReporter.h"
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "api/TheLibrary.h"
 #include "platform/sim/SimDriver.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 #include "zyrakusb.h"
 

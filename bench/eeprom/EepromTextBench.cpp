@@ -13,8 +13,8 @@
 #include <string>
 
 #include "RatioReporter.h"
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "api/TheLibrary.h"
 #include "eeprom/ParameterFile.h"
 #include "eeprom/TextTransfer.h"
 #include "platform/sim/SimDriver.h"

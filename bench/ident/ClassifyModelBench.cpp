@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "ident/Comparison.h"
 #include "zyrakusb.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "platform/Clock.h"
 #include "platform/sim/SimDriver.h"
 #include "zyrakusb.h"

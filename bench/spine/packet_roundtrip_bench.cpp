@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "RatioReporter.h"
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "api/TheLibrary.h"
 #include "platform/Event.h"
 #include "platform/sim/SimDriver.h"
 #include "usb/CUsbDevice.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/IoctlCodes.h"
 #include "usb/Opcodes.h"
 #include "usb/RequestBlock.h"
@@ -55,7 +55,7 @@ BENCHMARK(BM_ExchangePacketRoundTrip);
 void BM_SimDriverDirectRoundTrip(benchmark::State& state) {
   Library& lib = ResetLibrary();
   sim::SimDriver* s = Prepare(lib);
-  CUsbDevice& dev = *lib.channels[0].device;
+  CUsbDevice& dev = *lib.channels[0].link.device;
   std::array<uint8_t, kRequestBlockSize> outBlock{}, inBlock{};
   outBlock[13] = dev.BulkOutEndPt->Address;
   inBlock[13] = dev.BulkInEndPt->Address;

@@ -1,6 +1,6 @@
 #include "acquire/FrameConversion.h"
 
-#include "acquire/InputModes.h"
+#include "core/InputModes.h"
 
 namespace zyrak::acquire {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "eeprom/ChannelParameters.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {

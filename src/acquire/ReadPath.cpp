@@ -5,13 +5,13 @@
 
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
-#include "acquire/InputModes.h"
+#include "core/InputModes.h"
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseSwitch.h"
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {
@@ -57,9 +57,9 @@ int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
   if (!row.startPacket) row.startPacket = std::make_unique<Packet>();
   uint8_t* p = row.startPacket->data();
   BuildStartPacket(p, trigger, row.usbType, row.frameCount);
-  if (row.device != nullptr && row.device->BulkOutEndPt != nullptr) {
+  if (row.link.device != nullptr && row.link.device->BulkOutEndPt != nullptr) {
     int32_t len = kPacketSize;
-    row.device->BulkOutEndPt->TransferData(p, len);
+    row.link.device->BulkOutEndPt->TransferData(p, len);
   }
   return 1;
 }
@@ -99,7 +99,7 @@ bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   bool ok = false;
   int32_t len = plan.length;
-  CCyBulkEndPoint* in = row.device != nullptr ? row.device->BulkInEndPt : nullptr;
+  CCyBulkEndPoint* in = row.link.device != nullptr ? row.link.device->BulkInEndPt : nullptr;
   if (in != nullptr) {
     in->TimeOut = plan.timeout;
     ok = in->TransferData(plan.target, len);
@@ -117,9 +117,9 @@ bool ReadFrame(Library& lib, int32_t ch) { return TransferFrame(lib, ch, PlanFra
 
 void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  if (row.deviceOpened != 0 || row.device == nullptr) return;
-  row.device->Open(row.deviceIndex);
-  row.deviceOpened = 1;
+  if (row.link.opened != 0 || row.link.device == nullptr) return;
+  row.link.device->Open(row.link.index);
+  row.link.opened = 1;
   if (openWaitMs != 0) lib.GetClock().Sleep(openWaitMs);
 }
 
@@ -163,7 +163,7 @@ void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
 
 bool Readable(Library& lib, int32_t ch) {
   const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  return !row.frameBuffer.empty() && row.device != nullptr;
+  return !row.frameBuffer.empty() && row.link.device != nullptr;
 }
 
 int32_t ReportPixels(PixelReport report, int32_t m, uint32_t received) {

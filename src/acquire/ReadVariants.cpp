@@ -9,10 +9,10 @@
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
 #include "acquire/ReadPath.h"
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {
@@ -153,7 +153,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     ExchangePacket(lib, ch, pk.data(), kToInstrument);
     if (timed && settle) clock.Sleep(kDspSetupWaitMs);
 
-    CCyBulkEndPoint* in = row.device->BulkInEndPt;
+    CCyBulkEndPoint* in = row.link.device->BulkInEndPt;
     const int64_t answerMs = int64_t{row.integrationTime / 1000} * count + kDspAnswerMarginMs;
     if (in != nullptr) in->TimeOut = static_cast<uint32_t>(std::clamp<int64_t>(answerMs, 0, kInfinite - 1));
     ExchangePacket(lib, ch, pk.data(), kFromInstrument);

@@ -1,10 +1,10 @@
 // Integration time, timings and the single spectrum read.
 #include "acquire/IntegrationTime.h"
 #include "acquire/ReadPath.h"
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "core/Library.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;

@@ -1,7 +1,7 @@
 // Colorimetry exports: argument checks, then one call into src/color/ over the
 // library's colour state.
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "color/ColorCalculation.h"
 #include "color/ColorTableFile.h"
 #include "color/DominantWavelength.h"

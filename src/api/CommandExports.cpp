@@ -1,8 +1,8 @@
 // Single-packet instrument commands.
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "core/Library.h"
 #include "api/SinglePacketCommands.h"
 #include "usb/Opcodes.h"
 #include "zyrakusb.h"

@@ -1,5 +1,5 @@
 // The detector cooler: temperatures, setpoint and stored offsets.
-#include "api/CommandExport.h"
+#include "api/ExportFrame.h"
 #include "control/Cooler.h"
 #include "zyrakusb.h"
 

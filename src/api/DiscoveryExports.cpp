@@ -1,10 +1,11 @@
 // Discovery, open, reconnect, readying and close.
 #include <cstring>
 
-#include "api/Discovery.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "api/Readying.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "usb/CUsbDevice.h"
 #include "zyrakusb.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The channel's device, or null for a bad channel or an empty row.
 CUsbDevice* DeviceOf(int32_t ch) {
   if (!ValidChannel(ch)) return nullptr;
-  return TheLibrary().channels[static_cast<size_t>(ch)].device.get();
+  return TheLibrary().channels[static_cast<size_t>(ch)].link.device.get();
 }
 
 }  // namespace
@@ -59,10 +60,10 @@ ZYRAK_API int32_t ZYRAK_CALL OpenDevice(int32_t channel) {
     if (!lib.probeDevice) return 0;
     if (!ValidChannel(channel)) return kBadChannel;
     ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
-    if (row.deviceOpened != 0) return 1;
-    if (!row.device) return 0;
-    row.device->Open(row.deviceIndex);
-    row.deviceOpened = 1;
+    if (row.link.opened != 0) return 1;
+    if (!row.link.device) return 0;
+    row.link.device->Open(row.link.index);
+    row.link.opened = 1;
     return 1;
   });
 }
@@ -73,8 +74,8 @@ ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel) {
     if (!lib.probeDevice) return 0;
     if (!ValidChannel(channel)) return kBadChannel;
     ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
-    row.deviceOpened = 0;
-    if (row.device) row.device->CyclePort();
+    row.link.opened = 0;
+    if (row.link.device) row.link.device->CyclePort();
     return 1;
   });
 }
@@ -83,7 +84,7 @@ ZYRAK_API int32_t ZYRAK_CALL SearchChannel(const char* deviceId) {
   if (deviceId == nullptr) return -1;
   for (const ChannelRow& row : TheLibrary().channels) {
     if (!row.deviceIdBlock) continue;  // rows without an instrument have no ID
-    if (std::memcmp(row.deviceIdBlock->data(), deviceId, 6) == 0) return static_cast<int8_t>(row.deviceIndex);
+    if (std::memcmp(row.deviceIdBlock->data(), deviceId, 6) == 0) return static_cast<int8_t>(row.link.index);
   }
   return -1;
 }

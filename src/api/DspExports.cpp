@@ -2,8 +2,8 @@
 // its result. Message boxes go to the library's Ui.
 #include <span>
 
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "dsp/DataExport.h"
 #include "dsp/Derivative.h"
 #include "dsp/PeakFitting.h"

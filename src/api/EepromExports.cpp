@@ -2,10 +2,10 @@
 // argument checks, one call into src/eeprom.
 #include <cstring>
 
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/DeviceInstanceIds.h"
 #include "eeprom/IdentityCodes.h"

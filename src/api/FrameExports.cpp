@@ -1,9 +1,9 @@
 // Exports with a fixed or table-only result.
 #include <cstring>
 
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "api/CommandExport.h"
+#include "api/ExportFrame.h"
 #include "control/FrontEnd.h"
 #include "zyrakusb.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "ident/Calibration.h"
 #include "ident/Comparison.h"
 #include "ident/ModelManagement.h"

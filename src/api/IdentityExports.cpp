@@ -1,6 +1,6 @@
 // Channel numbers, USB identities and the identity registers.
-#include "api/CommandExport.h"
-#include "api/Discovery.h"
+#include "api/ExportFrame.h"
+#include "core/Discovery.h"
 #include "control/Identity.h"
 #include "zyrakusb.h"
 

@@ -1,7 +1,7 @@
 // Exports of the laser-controller board.
 #include <algorithm>
 
-#include "api/CommandExport.h"
+#include "api/ExportFrame.h"
 #include "control/LaserController.h"
 #include "zyrakusb.h"
 

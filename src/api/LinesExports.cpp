@@ -1,5 +1,5 @@
 // Side lines: shutter, LED, TTL, analog, external lines and pulses.
-#include "api/CommandExport.h"
+#include "api/ExportFrame.h"
 #include "control/Lines.h"
 #include "zyrakusb.h"
 

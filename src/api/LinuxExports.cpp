@@ -3,8 +3,8 @@
 #include <string>
 
 #include "api/DriverChoice.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;

@@ -1,8 +1,8 @@
 // Low-noise mode: the switch, its parameters and calibration mode, and the
 // defect bitmap and ratio table in the instrument's memory.
 #include "acquire/LowNoiseSwitch.h"
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
+#include "api/ExportFrame.h"
+#include "core/EntryFrame.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;

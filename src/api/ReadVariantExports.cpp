@@ -6,8 +6,8 @@
 #include "acquire/ReadResult.h"
 #include "acquire/ReadVariants.h"
 #include "acquire/ReadPath.h"
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
+#include "api/ExportFrame.h"
+#include "core/EntryFrame.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
 #include "control/Thermistor.h"
@@ -83,7 +83,7 @@ double StoredOffset(const Library& lib, uint8_t address) {
 }  // namespace
 
 int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw, double& temperature) {
-  if (!acquire::IsSerialBridged(Row(lib, ch).inputMode)) return -1;
+  if (!IsSerialBridged(Row(lib, ch).inputMode)) return -1;
   lib.clock->Sleep(kTemperatureTextWaitMs);
   int32_t ignored = 0;
   if (!AskText(lib, ch, Format("?t%d\r\n", sensor), ignored)) return -1;
@@ -101,7 +101,7 @@ int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& ra
   const ChannelRow& row = Row(lib, ch);
   const int mode = (selector >> 4) & 0x0F;
   const int sensor = selector & 0x0F;
-  if (row.usbType == 2 && acquire::IsSerialBridged(row.inputMode)) {
+  if (row.usbType == 2 && IsSerialBridged(row.inputMode)) {
     // The bridged models convert themselves; the answer is the result.
     lib.clock->Sleep(kTemperatureTextWaitMs);
     int32_t value = 0;
@@ -174,7 +174,7 @@ int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoi
     SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
     return 1;
   }
-  if (!acquire::IsSerialBridged(row.inputMode)) return -55;
+  if (!IsSerialBridged(row.inputMode)) return -55;
   if (!SetpointInRange(setpoint)) return -2;
   return SetTemperatureText(lib, ch, setpoint);
 }

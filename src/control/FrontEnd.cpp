@@ -5,10 +5,10 @@
 #include <string>
 
 #include "acquire/IntegrationTime.h"
-#include "api/EntryFrame.h"
-#include "api/Library.h"
+#include "core/EntryFrame.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {

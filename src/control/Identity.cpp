@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "core/Library.h"
 #include "control/PacketSteps.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
@@ -17,7 +17,7 @@ constexpr size_t kNumberByte = 15;
 constexpr size_t kParameterBytes = 20;
 
 bool HasInstrument(const Library& lib, int32_t ch) {
-  return lib.channels[static_cast<size_t>(ch)].device != nullptr;
+  return lib.channels[static_cast<size_t>(ch)].link.device != nullptr;
 }
 
 // Opcode 91 with `number`, sent only when the user agrees to `question`.
@@ -47,7 +47,7 @@ int32_t SetChannelNo(Library& lib, int32_t ch, uint32_t number) {
   uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
   p[1] = static_cast<uint8_t>(number);
   Send(lib, ch, p);
-  lib.channels[static_cast<size_t>(ch)].deviceIndex = kIndexAfterRenumbering;
+  lib.channels[static_cast<size_t>(ch)].link.index = kIndexAfterRenumbering;
   return static_cast<int32_t>(number);
 }
 
@@ -70,13 +70,13 @@ int32_t SaveChannelNumbers(Library& lib, const int8_t* numbers) {
 
 int32_t SetupChannels(Library& lib, uint8_t* map) {
   for (int32_t i = 0; i < kChannelCount; ++i) {
-    lib.channels[static_cast<size_t>(i)].deviceIndex = kUnmappedIndex;
+    lib.channels[static_cast<size_t>(i)].link.index = kUnmappedIndex;
     map[i] = kUnmappedIndex;
   }
   if (lib.deviceCount < 1 || !lib.probeDevice) return 1;
   const int32_t n = std::min(lib.deviceCount, kChannelCount);
   for (int32_t i = 0; i < n; ++i) {
-    lib.channels[static_cast<size_t>(i)].deviceIndex = static_cast<uint8_t>(i);
+    lib.channels[static_cast<size_t>(i)].link.index = static_cast<uint8_t>(i);
     map[i] = static_cast<uint8_t>(i);
   }
   return 1;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {

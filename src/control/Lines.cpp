@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/PacketSteps.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
@@ -21,7 +21,7 @@ constexpr uint32_t kAnalogTextWaitMs = 500;
 
 // Text lines go to the serial-bridged models and to input mode 20, which
 // takes the same lines without a bridge.
-bool TakesLineText(int32_t inputMode) { return acquire::IsSerialBridged(inputMode) || inputMode == 20; }
+bool TakesLineText(int32_t inputMode) { return IsSerialBridged(inputMode) || inputMode == 20; }
 
 int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
   uint8_t* p = ChannelPacket(lib, ch, opcode);
@@ -35,7 +35,7 @@ int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
 int32_t Shutter(Library& lib, int32_t ch, const char* text, uint8_t opcode) {
   const ChannelRow& row = Row(lib, ch);
   if (row.usbType != 2) return lib.lastStatus;
-  if (acquire::IsSerialBridged(row.inputMode)) {
+  if (IsSerialBridged(row.inputMode)) {
     lib.clock->Sleep(kShutterTextWaitMs);
     SendText(lib, ch, text);
     return lib.lastStatus;
@@ -52,7 +52,7 @@ int32_t ShutterClose(Library& lib, int32_t ch) { return Shutter(lib, ch, "U0\r\n
 
 int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2 || acquire::IsSerialBridged(row.inputMode)) return lib.lastStatus;
+  if (row.usbType != 2 || IsSerialBridged(row.inputMode)) return lib.lastStatus;
   uint8_t* p = ChannelPacket(lib, ch, op::kShutterAccess2D);
   p[1] = value;
   Send(lib, ch, p);
@@ -61,11 +61,11 @@ int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
 
 int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
   // This command reaches its tables through the driver index, not the channel.
-  const int32_t index = static_cast<int8_t>(Row(lib, ch).deviceIndex);
-  if (!ValidChannel(index) || Row(lib, index).device == nullptr) return -55;
+  const int32_t index = static_cast<int8_t>(Row(lib, ch).link.index);
+  if (!ValidChannel(index) || Row(lib, index).link.device == nullptr) return -55;
   const ChannelRow& row = Row(lib, index);
   if (row.usbType != 2) return -1;
-  if (!acquire::IsSerialBridged(row.inputMode)) {
+  if (!IsSerialBridged(row.inputMode)) {
     uint8_t* p = ChannelPacket(lib, index, op::kShutterInverse);
     p[1] = value;
     Send(lib, index, p);

@@ -3,8 +3,8 @@
 // sequences, kept as tables so the wire form of every case is visible.
 #include <array>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
 #include "usb/Opcodes.h"
@@ -47,7 +47,7 @@ int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) 
   if (row.usbType != 2) return -1;
   const size_t a = static_cast<size_t>(Class(first));
   const size_t b = static_cast<size_t>(Class(second));
-  if (acquire::IsSerialBridged(row.inputMode) || row.inputMode == 20) {
+  if (IsSerialBridged(row.inputMode) || row.inputMode == 20) {
     // The bridge needs a pause before and between lines.
     SerialBusyScope busy(lib);
     lib.clock->Sleep(kTextLineWaitMs);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {

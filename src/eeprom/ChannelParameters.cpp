@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "eeprom/ModelSections.h"
 #include "eeprom/ParameterFile.h"
 

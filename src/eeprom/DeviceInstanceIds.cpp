@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/CUsbDevice.h"
 
 namespace zyrak::eeprom {

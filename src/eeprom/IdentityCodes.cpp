@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "eeprom/IdentityRegisters.h"
 #include "eeprom/ParameterAccessors.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "eeprom/ParameterFile.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "eeprom/IniFile.h"
 #include "eeprom/TextTransfer.h"
 

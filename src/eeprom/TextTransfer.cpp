@@ -5,10 +5,10 @@
 #include <fstream>
 #include <vector>
 
-#include "api/Library.h"
-#include "eeprom/EepromState.h"
+#include "core/Library.h"
+#include "core/EepromState.h"
 #include "eeprom/IdentityRegisters.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {

@@ -23,7 +23,7 @@ class ReadTest : public AcquireBench {
     const int32_t r = zyrakDataReadUSB(trigger, data.data(), 0);
     return {r, clock->NowMs() - t0};
   }
-  uint32_t BulkInTimeOut() { return Row().device->BulkInEndPt->TimeOut; }
+  uint32_t BulkInTimeOut() { return Row().link.device->BulkInEndPt->TimeOut; }
 };
 
 TEST_F(ReadTest, FrameArrivesOneIntegrationTimeAfterTheStart) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 namespace zyrak::color::test {

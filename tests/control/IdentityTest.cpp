@@ -106,7 +106,7 @@ TEST_F(Identity, ChannelNumberRoundTrip) {
     UiRecorder ui;
     ui.Install(*lib);
     EXPECT_EQ(SetChannelNo(5, 0), 5);
-    EXPECT_EQ(lib->channels[0].deviceIndex, 157);
+    EXPECT_EQ(lib->channels[0].link.index, 157);
     int32_t n = 0;
     Mark();
     EXPECT_EQ(GetChannelNo(&n, 0), 5);
@@ -187,7 +187,7 @@ TEST_F(Identity, InfoTablesAndIds) {
   EXPECT_EQ(map[0], 0);
   EXPECT_EQ(map[1], 1);
   EXPECT_EQ(map[2], 199);
-  EXPECT_EQ(lib->channels[31].deviceIndex, 199);
+  EXPECT_EQ(lib->channels[31].link.index, 199);
   EXPECT_EQ(zyrakSetupChannel(0, nullptr), -1);
 }
 

@@ -285,7 +285,7 @@ TEST_F(SideLines, EntryFrame) {
   (void)d;
   // The inverse goes through the channel's driver index: after a
   // renumbering it holds 157 (-99 as a signed byte), which is no channel.
-  lib->channels[0].deviceIndex = 157;
+  lib->channels[0].link.index = 157;
   EXPECT_EQ(zyrakShutterInverse(1, 0), -55);
 }
 

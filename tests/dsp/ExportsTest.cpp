@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MessageRecorder.h"
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "dsp/DataExport.h"
 #include "zyrakusb.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "SimBench.h"
-#include "api/Discovery.h"
+#include "core/Discovery.h"
 #include "platform/sim/SimFirmware.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 
 namespace zyrak::testing {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 namespace zyrak::ident::test {

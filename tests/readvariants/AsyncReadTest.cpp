@@ -17,7 +17,7 @@ constexpr uint32_t kRealWaitMs = 10000;
 
 class AsyncReadTest : public ReadVariantsBench {
  protected:
-  acquire::AsyncWorker& Worker() { return lib->acquire.async[0]; }
+  AsyncWorker& Worker() { return lib->acquire.async[0]; }
   // What the frame buffer decodes to, as the single read would convert it.
   std::vector<uint16_t> Decoded() {
     std::vector<uint16_t> out(kPixels);

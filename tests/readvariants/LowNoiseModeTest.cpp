@@ -51,9 +51,9 @@ TEST_F(LowNoiseTest, SwitchOnLoadsBitmapAndBandThenReadsSeventyRows) {
   EXPECT_EQ(clock->Sleeps().front(), 20u);
   EXPECT_EQ(WithOpcode(op::kRead64K).size(), 1093u);
   EXPECT_EQ(Row().lowNoiseMode, 1);
-  EXPECT_EQ(Row().lowNoiseParam1, 20);
-  EXPECT_EQ(Row().lowNoiseParam2, 30);
-  EXPECT_EQ(Row().lowNoiseParam3, 150);
+  EXPECT_EQ(Row().lowNoiseFirstRow, 20);
+  EXPECT_EQ(Row().lowNoiseLastRow, 30);
+  EXPECT_EQ(Row().lowNoiseRowOffset, 150);
   EXPECT_DOUBLE_EQ(Row().lowNoiseRatio, 0.25);
   EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 1);
 
@@ -85,7 +85,7 @@ TEST_F(LowNoiseTest, MissingLastRowKeyMeansTheDefaultBand) {
   EditText({{"lnrow2=30\n", ""}});
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
   ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
-  EXPECT_EQ(Row().lowNoiseParam2, 0);
+  EXPECT_EQ(Row().lowNoiseLastRow, 0);
   const auto data = Read();
   EXPECT_EQ(data, Meant(kPixels));
   EXPECT_EQ(Inst(0).Firmware().state.readVariants.bandLast, 44);
@@ -113,7 +113,7 @@ TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakSetLowNoiseModeUSB(1, 0), -1);
   EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 1);
-  EXPECT_EQ(Row().lowNoiseParam1, 32);
+  EXPECT_EQ(Row().lowNoiseFirstRow, 32);
 }
 
 TEST_F(LowNoiseTest, ReadyingSwitchesTheAreaDetectorsOn) {
@@ -146,7 +146,7 @@ TEST_F(LowNoiseTest, SwitchingOffReadsBinnedLinesAgain) {
 
 TEST_F(LowNoiseTest, ParametersAndCalibrationMode) {
   EXPECT_EQ(zyrakSetLowNoiseModeParaUSB(0.5, 1, 2, 3, 7), 7);  // no instrument needed
-  EXPECT_EQ(lib->channels[7].lowNoiseParam2, 2);
+  EXPECT_EQ(lib->channels[7].lowNoiseLastRow, 2);
   EXPECT_EQ(zyrakSetLowNoiseModeParaUSB(0.5, 1, 2, 3, 32), -55);
   EXPECT_EQ(zyrakSetLowNoiseCalibModeUSB(1, 0), -1);  // no instrument
 

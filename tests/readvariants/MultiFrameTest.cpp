@@ -76,7 +76,7 @@ TEST_F(MultiFrameTest, FreeRunningSeriesTimesOutAfterItsFrames) {
   const double t0 = clock->NowMs();
   EXPECT_EQ(zyrakFrameDataReadUSB(3, 0, data.data(), 0), -1);
   // Each attempt: 3 frames x (2 + 1) x 100 ms + 5000 + 5000.
-  EXPECT_EQ(Row().device->BulkInEndPt->TimeOut, 10900u);
+  EXPECT_EQ(Row().link.device->BulkInEndPt->TimeOut, 10900u);
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 3 * 10900.0);
   EXPECT_EQ(WithOpcode(op::kAbortRead).size(), 3u);
   EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint16_t v) { return v == 0xBEEF; }));

@@ -8,10 +8,10 @@
 #include <new>
 
 #include "SimBench.h"
-#include "api/Discovery.h"
+#include "core/Discovery.h"
 #include "platform/Event.h"
 #include "platform/sim/SimInstrument.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/CUsbDevice.h"
 #include "usb/IoctlCodes.h"
 #include "usb/RequestBlock.h"
@@ -53,7 +53,7 @@ TEST_F(Allocation, PacketRoundTripsAllocateNoMoreThanTheDriverItself) {
   const long layered = g_allocations - before;
 
   // The same requests made of the driver directly.
-  CUsbDevice& dev = *lib->channels[0].device;
+  CUsbDevice& dev = *lib->channels[0].link.device;
   std::array<uint8_t, kRequestBlockSize> outBlock{}, inBlock{};
   outBlock[13] = dev.BulkOutEndPt->Address;
   inBlock[13] = dev.BulkInEndPt->Address;

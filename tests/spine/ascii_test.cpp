@@ -6,8 +6,8 @@
 #include <string>
 
 #include "SimBench.h"
-#include "api/Discovery.h"
-#include "usb/CommandChannel.h"
+#include "core/Discovery.h"
+#include "core/ChannelIo.h"
 
 namespace zyrak::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "platform/sim/BenchConfig.h"
 #include "zyrakusb.h"
 

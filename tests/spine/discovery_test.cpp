@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SimBench.h"
-#include "api/Discovery.h"
+#include "core/Discovery.h"
 #include "usb/CUsbDevice.h"
 #include "zyrakusb.h"
 
@@ -53,7 +53,7 @@ TEST_F(Discovery, ChannelsFollowDriverOrderAndUsbTypeFollowsProductId) {
       EXPECT_EQ(type, r.usbType);
       EXPECT_EQ(GetProductID(r.channel), r.pid);
       EXPECT_EQ(GetVenderID(r.channel), 0x7A2E);
-      EXPECT_EQ(lib->channels[static_cast<size_t>(r.channel)].deviceIndex, driverIndex);
+      EXPECT_EQ(lib->channels[static_cast<size_t>(r.channel)].link.index, driverIndex);
     }
     ++driverIndex;
   }

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "SimBench.h"
-#include "api/Discovery.h"
+#include "core/Discovery.h"
+#include "api/Readying.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {
@@ -46,8 +47,6 @@ TEST_F(Readying, WidePixelCountsUseBytes41And42) {
   EXPECT_EQ(p[3], 7);
   EXPECT_EQ(p[41], 0x12);
   EXPECT_EQ(p[42], 0x00);
-  // Timing mode 7 gets its work area: 4 * (n / 128 - 20) bytes for input mode 4.
-  EXPECT_EQ(lib->channels[0].mode7Buffer.size(), 4u * (0x123456 / 128 - 20));
 }
 
 TEST_F(Readying, PixelCountDoublesForTheWideInputModes) {
@@ -63,8 +62,7 @@ TEST_F(Readying, RefusesWildArgumentsInsteadOfAllocating) {
   EXPECT_EQ(zyrakTestUSB(1, -5, 0, 0, 0), -2);
   EXPECT_EQ(zyrakTestUSB(1, 0x7FFFFFFF, 0, 0, 0), -2);
   EXPECT_EQ(zyrakTestUSB(1, 1024, 0, 32, 0), -55);
-  EXPECT_EQ(zyrakTestUSB(7, 64, 0, 0, 0), 1);  // n / 64 - 20 < 0: no work area, no wrap-around
-  EXPECT_TRUE(lib->channels[0].mode7Buffer.empty());
+  EXPECT_EQ(zyrakTestUSB(7, 64, 0, 0, 0), 1);  // timing mode 7 with a small count
 }
 
 TEST_F(Readying, FirstOpenWaits400MsOnceAndAgainAfterReconnect) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "platform/Clock.h"
 #include "platform/sim/SimDriver.h"
 

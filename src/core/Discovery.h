@@ -1,5 +1,5 @@
-// Finding the instruments on the bus and giving each a channel, readying a
-// channel, and tearing it all down again.
+// Finding the instruments on the bus and building the channel table from
+// what was found; dropping every device again.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,6 @@ bool IsLaserController(uint16_t productId);
 // Rebuilds every channel from the driver's list. 1 when the driver reported at
 // least one device of the class, else 0 (InitFlag then stays 0).
 int32_t RunDiscovery(Library& lib);
-
-// Readies channel `ch` (zyrakTestUSB): pixel count, modes, packets, buffers,
-// configuration packet, stored parameters, low-noise switch.
-int32_t ReadyChannel(Library& lib, int32_t timingMode, int32_t pixels, int32_t inputMode, int32_t ch);
-
-// Releases one channel; the whole library when it was the last ready one.
-int32_t CloseChannel(Library& lib, int32_t ch);
 
 // Closes and drops every device, the probe device, the identity blocks and
 // the EEPROM image.

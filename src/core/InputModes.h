@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zyrak::acquire {
+namespace zyrak {
 
 // Instruments behind a serial bridge that take text commands ("I00100\r\n").
 inline bool IsAsciiDialect(int32_t m) { return m == 11 || m == 13 || m == 14 || m == 15 || m == 16 || m == 20; }
@@ -23,4 +23,4 @@ inline bool IsWideMode(int32_t m) { return m == 11 || m == 15 || m == 16 || m ==
 // Received / 4 pixels.
 inline bool IsDoubleWordMode(int32_t m) { return m == 14 || (m >= 24 && m <= 29); }
 
-}  // namespace zyrak::acquire
+}  // namespace zyrak

@@ -1,18 +1,8 @@
-#include "api/Library.h"
+#include "core/Library.h"
 
-#include <cstdlib>
-#include <cstdio>
-#include <optional>
-#include <string>
-
-#include "acquire/AsyncRead.h"
-#include "api/DriverChoice.h"
-#include "usb/CUsbDevice.h"
+#include "platform/NullDriver.h"
 
 namespace zyrak {
-
-ChannelRow::ChannelRow() = default;
-ChannelRow::~ChannelRow() = default;
 
 Library::Library() : clock(std::make_shared<RealClock>()) {
   // Row 10 has always started with its own time-base unit.
@@ -20,25 +10,26 @@ Library::Library() : clock(std::make_shared<RealClock>()) {
 }
 
 Library::~Library() {
-  acquire::EndAsyncRead(*this, -1);  // workers first: they use the devices and buffers
+  EndWorkers(-1);  // workers first: they use the devices and buffers
   // Devices before the driver they hold handles of.
-  for (auto& row : channels) row.device.reset();
+  for (auto& row : channels) row.link.device.reset();
   probeDevice.reset();
 }
 
 KernelDriver& Library::Driver() {
   if (!driver) {
-    driver = ChooseDriver();
+    driver = chooseDriver ? chooseDriver() : nullptr;
+    if (!driver) driver = std::make_unique<NullDriver>();
     driver->AttachClock(clock);
   }
   return *driver;
 }
 
 void Library::SetDriver(std::unique_ptr<KernelDriver> d) {
-  acquire::EndAsyncRead(*this, -1);
+  EndWorkers(-1);
   for (auto& row : channels) {
-    row.device.reset();
-    row.deviceOpened = 0;
+    row.link.device.reset();
+    row.link.opened = 0;
   }
   probeDevice.reset();
   driver = std::move(d);
@@ -52,24 +43,12 @@ Packet& Library::CommandPacket(int32_t ch) {
   return *row.commandBuffer;
 }
 
-namespace {
-std::optional<Library>& Holder() {
-  static std::optional<Library> lib;
-  return lib;
-}
-}  // namespace
-
-Library& TheLibrary() {
-  auto& h = Holder();
-  if (!h) h.emplace();
-  return *h;
-}
-
-Library& ResetLibrary() {
-  auto& h = Holder();
-  h.reset();
-  h.emplace();
-  return *h;
+void Library::EndWorkers(int32_t ch) {
+  if (ch >= 0 && ch < kChannelCount) {
+    acquire.async[static_cast<size_t>(ch)].End();
+    return;
+  }
+  for (AsyncWorker& w : acquire.async) w.End();
 }
 
 }  // namespace zyrak

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "core/EntryFrame.h"
+#include "core/ExportGuard.h"
+#include "api/TheLibrary.h"
 
 namespace zyrak {
 

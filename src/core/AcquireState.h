@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "acquire/AsyncRead.h"
+#include "core/AsyncWorker.h"
 
 namespace zyrak::acquire {
 

@@ -1,7 +1,7 @@
-#include "api/EntryFrame.h"
+#include "core/EntryFrame.h"
 
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "core/Library.h"
 
 namespace zyrak {
 

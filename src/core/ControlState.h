@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "control/FrontEndState.h"
+#include "core/FrontEndState.h"
 
 namespace zyrak::control {
 

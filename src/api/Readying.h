@@ -1,0 +1,17 @@
+// Readying a channel (zyrakTestUSB) and releasing it (zyrakCloseUSB).
+#pragma once
+
+#include <cstdint>
+
+namespace zyrak {
+
+class Library;
+
+// Readies channel `ch` (zyrakTestUSB): pixel count, modes, packets, buffers,
+// configuration packet, stored parameters, low-noise switch.
+int32_t ReadyChannel(Library& lib, int32_t timingMode, int32_t pixels, int32_t inputMode, int32_t ch);
+
+// Releases one channel; the whole library when it was the last ready one.
+int32_t CloseChannel(Library& lib, int32_t ch);
+
+}  // namespace zyrak
