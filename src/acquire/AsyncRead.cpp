@@ -2,12 +2,13 @@
 
 #include "acquire/ReadPath.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "usb/CUsbDevice.h"
 
 namespace zyrak::acquire {
 
 int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   AsyncWorker& worker = lib.acquire.async[static_cast<size_t>(ch)];
   worker.End();

@@ -5,6 +5,7 @@
 
 #include "core/InputModes.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/ChannelParameters.h"
 #include "usb/ByteOrder.h"
 #include "core/ChannelIo.h"
@@ -67,12 +68,12 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
   if (IsAsciiDialect(row.inputMode) || row.inputMode == 17) {
     Packet& p = lib.CommandPacket(ch);
     BuildAsciiPacket(p.data(), op::kGetIntegrationTime, "?I\r\n");
-    if (!Ask(lib, ch, p.data())) return -1;
+    if (!Ask(lib, ch, p.data())) return status::kFailed;
     time = DecimalAnswer(p.data());
     return p[0] < 255 ? 1 : -1;
   }
   uint8_t* p = Begin(lib, ch, op::kGetIntegrationTime);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   time = GetBe16(p);
   return 1;
 }
@@ -121,7 +122,7 @@ int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit) {
 
 int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit) {
   uint8_t* p = Begin(lib, ch, op::kGetTimeUnit);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   unit = p[1] * 256 + p[0];
   return unit;
 }

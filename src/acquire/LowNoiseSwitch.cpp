@@ -7,6 +7,7 @@
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseConversion.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/ParameterFile.h"
 #include "usb/ByteOrder.h"
@@ -98,7 +99,7 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   s.bitmapLoaded = 1;
 
   eeprom::ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
   row.lowNoiseRatio = file.Float("lnmode_ratio", "COMMON");
   row.lowNoiseFirstRow = file.Int("lnrow1", "COMMON");
   row.lowNoiseLastRow = file.Int("lnrow2", "COMMON");

@@ -9,6 +9,7 @@
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseSwitch.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"
 #include "core/ChannelIo.h"
@@ -187,7 +188,7 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // A channel never readied has no frame buffer to read into, and a row
   // without an instrument no device to read from.
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   lib.acquire.dspReadActive = 0;
   // The channel's pending asynchronous read shares the pipe and the buffers.
   EndAsyncRead(lib, ch);
@@ -201,7 +202,7 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
     StartTimer(lib);
     *o.startTime = lib.acquire.readStartTime;
   }
-  if (!RunAttempts(lib, trigger, ch, 2 * n)) return -1;
+  if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
   if (o.endTime != nullptr) {
     StopTimer(lib);
     *o.endTime = lib.acquire.readEndTime;

@@ -5,6 +5,7 @@
 #include "core/EntryFrame.h"
 #include "core/ExportGuard.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -17,7 +18,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUSB(int32_t time, int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUSB(int32_t* time, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (time == nullptr) return -1;
+    if (time == nullptr) return status::kFailed;
     return acquire::GetIntegrationTime(lib, channel, *time);
   });
 }
@@ -40,7 +41,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUnitUSB(int32_t unit, int32_t channel) 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUnitUSB(int32_t* unit, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (unit == nullptr) return -1;
+    if (unit == nullptr) return status::kFailed;
     return acquire::GetTimeUnit(lib, channel, *unit);
   });
 }
@@ -52,7 +53,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetQX340Para(uint8_t first, uint16_t second, u
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* timeUnit, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (timeBase == nullptr || timeUnit == nullptr) return -1;
+    if (timeBase == nullptr || timeUnit == nullptr) return status::kFailed;
     return acquire::GetTimeBase(lib, channel, *timeBase, *timeUnit);
   });
 }
@@ -61,7 +62,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* tim
 // out-of-range channel would index past the tables.
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB(int32_t trigger, uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadSpectrum(lib, trigger, data, channel);
   });
 }

@@ -1,5 +1,6 @@
 // Colorimetry exports: argument checks, then one call into src/color/ over the
 // library's colour state.
+#include "core/Status.h"
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
 #include "color/ColorCalculation.h"
@@ -15,12 +16,12 @@ using zyrak::Guard;
 using zyrak::GuardValue;
 using zyrak::TheLibrary;
 
-constexpr int32_t kRefused = -1;  // a null pointer where the library must read or write
+
 
 zyrak::color::ColorResults& Results() { return TheLibrary().color.result; }
 
 int32_t CopyOut(double* a, double* b, double* c, double va, double vb, double vc) {
-  if (a == nullptr || b == nullptr || c == nullptr) return kRefused;
+  if (a == nullptr || b == nullptr || c == nullptr) return zyrak::status::kFailed;
   *a = va;
   *b = vb;
   *c = vc;
@@ -34,7 +35,7 @@ extern "C" {
 ZYRAK_API int32_t ZYRAK_CALL zyrakColorCal(int32_t mode, uint32_t illuminant, int32_t observer, int32_t start,
                                            int32_t end, int32_t step, const double* spectrum) {
   return Guard([&] {
-    if (spectrum == nullptr) return kRefused;
+    if (spectrum == nullptr) return zyrak::status::kFailed;
     zyrak::Library& lib = TheLibrary();
     const zyrak::color::ColorRequest request{mode, illuminant, observer, start, end, step};
     return zyrak::color::ColorCalculation(lib.color, lib.ui, zyrak::color::FindColorTable(), lib.devicesPresent != 0,
@@ -56,7 +57,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetLab(double* L, double* a, double* b) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetUCSuv(double* u, double* v) {
   return Guard([&] {
-    if (u == nullptr || v == nullptr) return kRefused;
+    if (u == nullptr || v == nullptr) return zyrak::status::kFailed;
     *u = Results().uPrime;
     *v = Results().vPrime;
     return 1;
@@ -85,7 +86,7 @@ ZYRAK_API double ZYRAK_CALL zyrakGetCRI(void) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGet14CRI(double* cri) {
   return Guard([&] {
-    if (cri == nullptr) return kRefused;
+    if (cri == nullptr) return zyrak::status::kFailed;
     for (size_t j = 0; j < Results().ri.size(); ++j) cri[j] = Results().ri[j];
     return 1;
   });
@@ -114,7 +115,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakPowerCal(int32_t start, int32_t end, int32_t s
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPower(int32_t start, int32_t end, int32_t step, const double* spectrum,
                                            double* radiometric, double* photometric) {
   return Guard([&] {
-    if (spectrum == nullptr || radiometric == nullptr || photometric == nullptr) return kRefused;
+    if (spectrum == nullptr || radiometric == nullptr || photometric == nullptr) return zyrak::status::kFailed;
     zyrak::Library& lib = TheLibrary();
     return zyrak::color::PhotopicPower(lib.color, lib.ui, zyrak::color::FindColorTable(), start, end, step,
                                        spectrum, *radiometric, *photometric);
@@ -124,7 +125,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetPower(int32_t start, int32_t end, int32_t s
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPowerScotopic(int32_t start, int32_t end, int32_t step, const double* spectrum,
                                                    double* radiometric, double* scotopic) {
   return Guard([&] {
-    if (spectrum == nullptr || radiometric == nullptr || scotopic == nullptr) return kRefused;
+    if (spectrum == nullptr || radiometric == nullptr || scotopic == nullptr) return zyrak::status::kFailed;
     zyrak::Library& lib = TheLibrary();
     return zyrak::color::ScotopicPower(lib.color, lib.ui, zyrak::color::FindColorTable(), start, end, step,
                                        spectrum, *radiometric, *scotopic);

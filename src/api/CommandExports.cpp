@@ -4,6 +4,7 @@
 #include "core/ExportGuard.h"
 #include "core/Library.h"
 #include "api/SinglePacketCommands.h"
+#include "core/Status.h"
 #include "usb/Opcodes.h"
 #include "zyrakusb.h"
 
@@ -42,7 +43,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWarmUpDone(int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakLaserCommand(uint8_t command, uint8_t* answer, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (answer == nullptr) return -1;
+    if (answer == nullptr) return status::kFailed;
     return LaserCommand(lib, channel, command, answer);
   });
 }

@@ -6,6 +6,7 @@
 #include "core/EntryFrame.h"
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
+#include "core/Status.h"
 #include "usb/CUsbDevice.h"
 #include "zyrakusb.h"
 
@@ -35,21 +36,21 @@ ZYRAK_API int32_t ZYRAK_CALL GetDeviceCount(void) {
 // These three read the channel's device object without the entry frame; a
 // bad channel or a row without a device is answered, not dereferenced.
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceName(int32_t channel, char* name) {
-  if (!ValidChannel(channel)) return kBadChannel;
+  if (!ValidChannel(channel)) return status::kBadChannel;
   const CUsbDevice* dev = DeviceOf(channel);
-  if (dev == nullptr || name == nullptr) return -1;
+  if (dev == nullptr || name == nullptr) return status::kFailed;
   std::memcpy(name, dev->DeviceName, 32);
   return 1;
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetProductID(int32_t channel) {
-  if (!ValidChannel(channel)) return kBadChannel;
+  if (!ValidChannel(channel)) return status::kBadChannel;
   const CUsbDevice* dev = DeviceOf(channel);
   return dev == nullptr ? -1 : static_cast<int32_t>(dev->ProductID);
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetVenderID(int32_t channel) {
-  if (!ValidChannel(channel)) return kBadChannel;
+  if (!ValidChannel(channel)) return status::kBadChannel;
   const CUsbDevice* dev = DeviceOf(channel);
   return dev == nullptr ? -1 : static_cast<int32_t>(dev->VendorID);
 }
@@ -58,7 +59,7 @@ ZYRAK_API int32_t ZYRAK_CALL OpenDevice(int32_t channel) {
   return Guard([&]() -> int32_t {
     Library& lib = TheLibrary();
     if (!lib.probeDevice) return 0;
-    if (!ValidChannel(channel)) return kBadChannel;
+    if (!ValidChannel(channel)) return status::kBadChannel;
     ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
     if (row.link.opened != 0) return 1;
     if (!row.link.device) return 0;
@@ -72,7 +73,7 @@ ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel) {
   return Guard([&]() -> int32_t {
     Library& lib = TheLibrary();
     if (!lib.probeDevice) return 0;
-    if (!ValidChannel(channel)) return kBadChannel;
+    if (!ValidChannel(channel)) return status::kBadChannel;
     ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
     row.link.opened = 0;
     if (row.link.device) row.link.device->CyclePort();
@@ -81,12 +82,12 @@ ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SearchChannel(const char* deviceId) {
-  if (deviceId == nullptr) return -1;
+  if (deviceId == nullptr) return status::kFailed;
   for (const ChannelRow& row : TheLibrary().channels) {
     if (!row.deviceIdBlock) continue;  // rows without an instrument have no ID
     if (std::memcmp(row.deviceIdBlock->data(), deviceId, 6) == 0) return static_cast<int8_t>(row.link.index);
   }
-  return -1;
+  return status::kFailed;
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetLaserChannel(void) {

@@ -4,6 +4,7 @@
 
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
+#include "core/Status.h"
 #include "dsp/DataExport.h"
 #include "dsp/Derivative.h"
 #include "dsp/PeakFitting.h"
@@ -29,7 +30,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakPolyFit(const double* x, const double* y, int3
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSmoothingUSB(int32_t method, int32_t parameter, double* data, int32_t count) {
   return Guard([&]() -> int32_t {
-    if (data == nullptr || count < 1) return -1;
+    if (data == nullptr || count < 1) return status::kFailed;
     return dsp::Smooth(method, parameter, std::span<double>(data, static_cast<size_t>(count)));
   });
 }
@@ -38,7 +39,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeDouble(int32_t type, int32_t 
                                                           int32_t derivativeOrder, const double* in, double* out,
                                                           int32_t count) {
   return Guard([&]() -> int32_t {
-    if (in == nullptr || out == nullptr || count < 1) return -1;
+    if (in == nullptr || out == nullptr || count < 1) return status::kFailed;
     return dsp::ConvertDerivativeDouble(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count,
                                         TheLibrary().ui);
   });
@@ -48,7 +49,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeInt(int32_t type, int32_t poi
                                                        int32_t derivativeOrder, const uint16_t* in, double* out,
                                                        int32_t count) {
   return Guard([&]() -> int32_t {
-    if (in == nullptr || out == nullptr || count < 1) return -1;
+    if (in == nullptr || out == nullptr || count < 1) return status::kFailed;
     return dsp::ConvertDerivativeInt(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count,
                                      TheLibrary().ui);
   });
@@ -57,7 +58,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeInt(int32_t type, int32_t poi
 ZYRAK_API int32_t ZYRAK_CALL zyrakDifferentiateDouble(int32_t pointInterval, const double* y, const double* x,
                                                       double* out, int32_t count) {
   return Guard([&]() -> int32_t {
-    if (y == nullptr || x == nullptr || out == nullptr || count < 1) return -1;
+    if (y == nullptr || x == nullptr || out == nullptr || count < 1) return status::kFailed;
     return dsp::DifferentiateDouble(pointInterval, y, x, out, count, TheLibrary().ui);
   });
 }
@@ -77,9 +78,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetPeakFitting(const uint16_t* data, int32_t p
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport(const int32_t* params, const double* coefs, const double* spectrum,
                                              double* out, int32_t* outCount) {
   return Guard([&]() -> int32_t {
-    if (outCount == nullptr) return -1;
+    if (outCount == nullptr) return status::kFailed;
     *outCount = 0;
-    if (params == nullptr || coefs == nullptr) return -1;
+    if (params == nullptr || coefs == nullptr) return status::kFailed;
     ExportCoefficients block{};
     block.laserWavelength = coefs[0];
     for (int i = 0; i < 4; ++i) {
@@ -93,9 +94,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport(const int32_t* params, const double
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport1(const int32_t* params, const ExportCoefficients* coefs,
                                               const double* spectrum, double* out, int32_t* outCount) {
   return Guard([&]() -> int32_t {
-    if (outCount == nullptr) return -1;
+    if (outCount == nullptr) return status::kFailed;
     *outCount = 0;
-    if (params == nullptr || coefs == nullptr) return -1;
+    if (params == nullptr || coefs == nullptr) return status::kFailed;
     return dsp::DataExport(params, *coefs, true, spectrum, out, *outCount, TheLibrary().ui);
   });
 }

@@ -6,6 +6,7 @@
 #include "core/EntryFrame.h"
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
+#include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/DeviceInstanceIds.h"
 #include "eeprom/IdentityCodes.h"
@@ -18,7 +19,7 @@ namespace ee = zyrak::eeprom;
 
 namespace {
 
-constexpr int32_t kRefused = -2;
+
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < ee::kDeviceIdSlots; }
 
@@ -35,14 +36,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel) {
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length,
                                                 int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (data == nullptr || length <= 0) return kRefused;
+    if (data == nullptr || length <= 0) return status::kRefused;
     return ee::WriteBlock(lib, channel, address, data, length);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (buffer == nullptr || length <= 0) return kRefused;
+    if (buffer == nullptr || length <= 0) return status::kRefused;
     return ee::ReadBlock(lib, channel, address, buffer, length);
   });
 }
@@ -55,42 +56,42 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB(const char* fileName, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::ReadText(lib, channel, fileName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB2(const char* fileName, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::ReadText2(lib, channel, fileName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB3(const char* fileName, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::ReadText3(lib, channel, fileName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB(const char* fileName, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::WriteText(lib, channel, fileName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB2(const char* fileName, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::WriteText2(lib, channel, fileName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB3(const char* fileName, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
+    if (fileName == nullptr) return status::kFailed;
     return ee::WriteText3(lib, channel, fileName);
   });
 }
@@ -99,49 +100,49 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB3(const char* fileName, int32_t 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCoeff(int32_t* status, double* coefs, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (status == nullptr || coefs == nullptr) return -1;
+    if (status == nullptr || coefs == nullptr) return status::kFailed;
     return ee::GetCoefficients(lib, channel, *status, coefs);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCoeff(int32_t* status, const double* coefs, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (status == nullptr || coefs == nullptr) return -1;
+    if (status == nullptr || coefs == nullptr) return status::kFailed;
     return ee::SetCoefficients(lib, channel, *status, coefs);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCCode(char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::GetTextCCode(lib, channel, code);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::SetTextCCode(lib, channel, code);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetHardwareCode(char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::GetTextHardwareCode(lib, channel, code);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetHardwareCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::SetTextHardwareCode(lib, channel, code);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetXaxisInverseByte(int32_t* value, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (value == nullptr) return -1;
+    if (value == nullptr) return status::kFailed;
     return ee::GetXAxisByte(lib, channel, *value);
   });
 }
@@ -154,7 +155,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetXaxisInverseByte(int32_t value, int32_t cha
 
 ZYRAK_API int32_t ZYRAK_CALL GetCCode(char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::GetRegisterCCode(lib, channel, code);
   });
 }
@@ -163,7 +164,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) { re
 
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     ee::SetRegisterCCode(lib, channel, code);
     return 1;
   });
@@ -171,7 +172,7 @@ ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     ee::SetRegisterCCode(lib, channel, code);
     return lib.lastStatus;
   });
@@ -179,28 +180,28 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channe
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode(char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/true);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetHardwareCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::SetRegisterHardwareCode(lib, channel, code);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode0(char* code, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+    if (code == nullptr) return status::kFailed;
     return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/false);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffsetTime(int32_t* value, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) {
-    if (value == nullptr) return -1;
+    if (value == nullptr) return status::kFailed;
     return ee::GetOffsetTime(lib, channel, *value);
   });
 }
@@ -209,15 +210,15 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffsetTime(int32_t* value, int32_t channel)
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUpdateDeviceID(uint32_t* count) {
   return Guard([&]() -> int32_t {
-    if (count == nullptr) return -1;
+    if (count == nullptr) return status::kFailed;
     return ee::UpdateDeviceIds(TheLibrary(), *count);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID(char* text, int32_t slot) {
   return Guard([&]() -> int32_t {
-    if (text == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
+    if (text == nullptr) return status::kFailed;
+    if (!ValidSlot(slot)) return status::kBadSelector;
     const auto id = ee::DeviceIdBytes(TheLibrary(), slot);
     const std::string value = id ? *id : std::string();
     std::memcpy(text, value.c_str(), value.size() + 1);
@@ -227,8 +228,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID(char* text, int32_t slot) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID0(char* buffer, int32_t slot) {
   return Guard([&]() -> int32_t {
-    if (buffer == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
+    if (buffer == nullptr) return status::kFailed;
+    if (!ValidSlot(slot)) return status::kBadSelector;
     if (const auto id = ee::DeviceIdText(TheLibrary(), slot)) std::memcpy(buffer, id->c_str(), id->size() + 1);
     return 1;
   });
@@ -236,8 +237,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID0(char* buffer, int32_t slot) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID1(char* buffer, int32_t slot) {
   return Guard([&]() -> int32_t {
-    if (buffer == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
+    if (buffer == nullptr) return status::kFailed;
+    if (!ValidSlot(slot)) return status::kBadSelector;
     if (const auto id = ee::DeviceIdText(TheLibrary(), slot)) std::memcpy(buffer, id->data(), id->size());
     return 1;
   });

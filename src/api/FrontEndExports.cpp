@@ -4,6 +4,7 @@
 
 #include "api/ExportFrame.h"
 #include "control/FrontEnd.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -67,7 +68,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetInGaAsMode(int32_t* mode, int32_t channel) 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSendRs232Command(const char* text, int32_t* answer, int32_t channel) {
   return Text(channel, [&](Library& lib) -> int32_t {
-    if (text == nullptr) return -1;
+    if (text == nullptr) return status::kFailed;
     // Looked at no further than one character past what the packet can hold.
     const std::string_view t(text, strnlen(text, control::kMaxCommandText + 1));
     return control::SendTextCommand(lib, channel, t, answer);
@@ -98,7 +99,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetOffsetTime(uint8_t value, int32_t channel) 
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetLamp(int32_t mode, int32_t w, int32_t v, int32_t q, int32_t channel) {
-  if (!control::LampValuesValid(mode, w, v, q)) return kSerialBusyCode;
+  if (!control::LampValuesValid(mode, w, v, q)) return status::kSerialBusy;
   return Command(channel, entry::kFull, [&](Library& lib) { return control::SetLamp(lib, channel, mode, w, v, q); });
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/Status.h"
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
 #include "ident/Calibration.h"
@@ -20,7 +21,7 @@ using zyrak::TheLibrary;
 namespace ident = zyrak::ident;
 namespace DEZ = zyrak::ident::DEZ;
 
-constexpr int32_t kRefused = -2;
+
 
 DEZ::CProjectData& Project() { return TheLibrary().ident.project; }
 
@@ -36,9 +37,9 @@ extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakCreateProject(int32_t* mode, char* text) {
   return Guard([&]() -> int32_t {
-    if (mode == nullptr) return kRefused;
+    if (mode == nullptr) return zyrak::status::kRefused;
     if (*mode != 1 && *mode != 2 && *mode != 4) return 1;
-    if (text == nullptr) return kRefused;
+    if (text == nullptr) return zyrak::status::kRefused;
     auto& lib = TheLibrary();
     if (*mode == 1) return ident::DEZ::NewProject(lib.ident.project, DEZ::StoredName(text));
     if (*mode == 4) return ident::SaveProject(lib.ident.project, text, lib.ui);
@@ -53,8 +54,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakAddProject(const char* name, const double* sta
                                              int32_t replace) {
   return Guard([&]() -> int32_t {
     if (name == nullptr || start == nullptr || end == nullptr || step == nullptr || tag == nullptr)
-      return kRefused;
-    if (data == nullptr && DEZ::PointCount(*start, *end, *step) != 0) return kRefused;
+      return zyrak::status::kRefused;
+    if (data == nullptr && DEZ::PointCount(*start, *end, *step) != 0) return zyrak::status::kRefused;
     return DEZ::AddModel(Project(), DEZ::StoredName(name), *start, *end, *step, *tag, data, replace);
   });
 }
@@ -74,7 +75,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakBuildCalibration(int32_t mode, int32_t start, 
 ZYRAK_API int32_t ZYRAK_CALL zyrakClassify(int32_t method, const double* spectrum, double* threshold,
                                            int32_t /*unused*/) {
   return Guard([&]() -> int32_t {
-    if (spectrum == nullptr || threshold == nullptr) return kRefused;
+    if (spectrum == nullptr || threshold == nullptr) return zyrak::status::kRefused;
     auto& lib = TheLibrary();
     return ident::Classify(lib.ident, lib.ui, method, spectrum, *threshold);
   });
@@ -87,9 +88,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakClassifyModel(const int32_t* method, const int
   return Guard([&]() -> int32_t {
     if (method == nullptr || preprocess == nullptr || start == nullptr || end == nullptr || step == nullptr ||
         tag == nullptr || score == nullptr || bestName == nullptr)
-      return kRefused;
+      return zyrak::status::kRefused;
     const int32_t points = DEZ::PointCount(*start, *end, *step);
-    if (points < 0 || (points > 0 && data == nullptr)) return kRefused;
+    if (points < 0 || (points > 0 && data == nullptr)) return zyrak::status::kRefused;
     const DEZ::CPixelData sample("Sample", *start, *end, *step, *tag, data);
     auto& lib = TheLibrary();
     return ident::ClassifyModel(lib.ident, lib.devicesPresent != 0, *method, *preprocess, sample, *score,
@@ -103,14 +104,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelNo(void) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRetrieveModel(const int32_t* index) {
   return Guard([&]() -> int32_t {
-    if (index == nullptr) return kRefused;
+    if (index == nullptr) return zyrak::status::kRefused;
     return ident::RetrieveModel(Project(), *index);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelName(char* names, int32_t* count) {
   return Guard([&]() -> int32_t {
-    if (names == nullptr || count == nullptr) return kRefused;
+    if (names == nullptr || count == nullptr) return zyrak::status::kRefused;
     return ident::GetModelNames(Project(), names, *count);
   });
 }
@@ -120,21 +121,21 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelInfo(const int32_t* index, char* name,
   return Guard([&]() -> int32_t {
     if (index == nullptr || name == nullptr || start == nullptr || end == nullptr || step == nullptr ||
         tag == nullptr || data == nullptr || points == nullptr)
-      return kRefused;
+      return zyrak::status::kRefused;
     return ident::GetModelInfo(Project(), *index, name, *start, *end, *step, *tag, *data, *points);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRenameModel(const char* oldName, const char* newName) {
   return Guard([&]() -> int32_t {
-    if (oldName == nullptr || newName == nullptr) return kRefused;
+    if (oldName == nullptr || newName == nullptr) return zyrak::status::kRefused;
     return ident::RenameModel(Project(), oldName, newName);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDeleteModel(const char* name) {
   return Guard([&]() -> int32_t {
-    if (name == nullptr) return kRefused;
+    if (name == nullptr) return zyrak::status::kRefused;
     return ident::DeleteModel(Project(), DEZ::StoredName(name));
   });
 }

@@ -2,6 +2,7 @@
 #include "api/ExportFrame.h"
 #include "core/Discovery.h"
 #include "control/Identity.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -17,14 +18,14 @@ extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL GetChannelNo(int32_t* number, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (number == nullptr) return -1;
+    if (number == nullptr) return status::kFailed;
     return control::GetChannelNo(lib, channel, *number);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetChannelNo(uint32_t number, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (number > static_cast<uint32_t>(control::kHighestChannelNo)) return -1;
+    if (number > static_cast<uint32_t>(control::kHighestChannelNo)) return status::kFailed;
     return control::SetChannelNo(lib, channel, number);
   });
 }
@@ -35,36 +36,36 @@ ZYRAK_API int32_t ZYRAK_CALL SetChannelNoDefault(int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSaveEEPROMChannel(const int8_t* numbers) {
   return Command(0, kNoChannel, [&](Library& lib) -> int32_t {
-    if (numbers == nullptr) return -1;
+    if (numbers == nullptr) return status::kFailed;
     return control::SaveChannelNumbers(lib, numbers);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetupChannel(int32_t, uint8_t* map) {
   return Command(0, entry::kDiscover, [&](Library& lib) -> int32_t {
-    if (map == nullptr) return -1;
+    if (map == nullptr) return status::kFailed;
     return control::SetupChannels(lib, map);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceVIDPID(int32_t* vendorId, int32_t* productId, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
+    if (vendorId == nullptr || productId == nullptr) return status::kFailed;
     return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? 1 : -1;
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetDeviceVIDPID(int32_t vendorId, int32_t productId, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId != kInstrumentVendorId) return -1;
-    if (productId == control::kRefusedProductId) return -2;
+    if (vendorId != kInstrumentVendorId) return status::kFailed;
+    if (productId == control::kRefusedProductId) return status::kRefused;
     return control::SetDeviceVidPid(lib, channel, productId);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
+    if (vendorId == nullptr || productId == nullptr) return status::kFailed;
     return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? lib.lastStatus : -1;
   });
 }
@@ -81,7 +82,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteOldVIDPIDUSB(int32_t vendorId, int32_t pr
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
+    if (vendorId == nullptr || productId == nullptr) return status::kFailed;
     ReadChannelIds(lib, channel);
     *vendorId = lib.enumeratedVendorId;
     *productId = lib.enumeratedProductId;
@@ -91,14 +92,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetParameters(uint8_t* buffer, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (buffer == nullptr) return -1;
+    if (buffer == nullptr) return status::kFailed;
     return control::GetParameters(lib, channel, buffer);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoUnit(uint32_t* table) {
   return Command(0, kNoChannel, [&](Library& lib) -> int32_t {
-    if (table == nullptr) return -1;
+    if (table == nullptr) return status::kFailed;
     return control::GetInfoUnit(lib, table);
   });
 }
@@ -106,17 +107,17 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoUnit(uint32_t* table) {
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoDevice(int32_t channel, int32_t* number, int32_t* vendorId,
                                                 int32_t* productId, int32_t* enumVendorId, int32_t* enumProductId) {
   return Command(channel, kNoChannel, [&](Library& lib) -> int32_t {
-    if (!ValidChannel(channel)) return -1;
+    if (!ValidChannel(channel)) return status::kFailed;
     const control::DeviceInfo out{number, vendorId, productId, enumVendorId, enumProductId};
     for (int32_t* p : {number, vendorId, productId, enumVendorId, enumProductId})
-      if (p == nullptr) return -1;
+      if (p == nullptr) return status::kFailed;
     return control::GetInfoDevice(lib, channel, out);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetResetFlagUSB(int32_t* flag, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (flag == nullptr) return -1;
+    if (flag == nullptr) return status::kFailed;
     return control::GetResetFlag(lib, channel, *flag);
   });
 }
@@ -146,14 +147,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSendDataAgainUSB(int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceNo(int32_t* number, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (number == nullptr) return -1;
+    if (number == nullptr) return status::kFailed;
     return control::ReadDeviceNo(lib, channel, true, *number);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceGen(int32_t* value, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
+    if (value == nullptr) return status::kFailed;
     return control::ReadDeviceNo(lib, channel, false, *value);
   });
 }
@@ -164,7 +165,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceNo(uint8_t number, int32_t channel)
 
 // The range is tested before anything else, the channel included.
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceGen(uint32_t value, int32_t channel) {
-  if (value > static_cast<uint32_t>(control::kHighestChannelNo)) return -2;
+  if (value > static_cast<uint32_t>(control::kHighestChannelNo)) return status::kRefused;
   return Command(channel, entry::kFull,
                  [&](Library& lib) { return control::WriteDeviceNo(lib, channel, static_cast<uint8_t>(value)); });
 }

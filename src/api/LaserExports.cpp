@@ -3,6 +3,7 @@
 
 #include "api/ExportFrame.h"
 #include "control/LaserController.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -12,7 +13,7 @@ namespace {
 
 int32_t Register(Board b, int32_t operation, uint8_t reg, uint8_t* value, int32_t ch) {
   return Command(ch, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
+    if (value == nullptr) return status::kFailed;
     if (operation == 1) return control::RegisterRead(lib, ch, b, reg, *value);
     control::RegisterWrite(lib, ch, b, reg, *value);
     return 1;
@@ -30,7 +31,7 @@ int32_t Initialize(Board b, int32_t ch) {
 
 int32_t GetAdc(Board b, int32_t input, uint32_t* raw, double* value, int32_t ch) {
   return Command(ch, entry::kFull, [&](Library& lib) -> int32_t {
-    if (raw == nullptr || value == nullptr) return -1;
+    if (raw == nullptr || value == nullptr) return status::kFailed;
     if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
       zyrakGetAnalogIn(3, raw, value, ch);
       return 1;
@@ -73,7 +74,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC_2(int32_t, int32_t channel) {
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadPowerLC(uint32_t* rangeLow, uint32_t* rangeHigh, uint32_t* power,
                                               uint32_t* ioWord, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!rangeLow || !rangeHigh || !power || !ioWord) return -1;
+    if (!rangeLow || !rangeHigh || !power || !ioWord) return status::kFailed;
     control::LaserPower p;
     const int32_t r = control::ReadPower(lib, channel, p);
     if (r != 1) return r;
@@ -125,7 +126,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetPortIOLC(int32_t line, int32_t state, int32
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadCal(uint32_t* firstSet, uint32_t* secondSet, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!firstSet || !secondSet) return -1;
+    if (!firstSet || !secondSet) return status::kFailed;
     uint16_t a[4], b[4];
     const int32_t r = control::ReadCalibration(lib, channel, a, b);
     if (r != 1) return r;
@@ -137,7 +138,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadCal(uint32_t* firstSet, uint32_t* secondSe
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCal(const uint32_t* firstSet, const uint32_t* secondSet, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!firstSet || !secondSet) return -1;
+    if (!firstSet || !secondSet) return status::kFailed;
     uint16_t a[4], b[4];
     for (int i = 0; i < 4; ++i) a[i] = static_cast<uint16_t>(firstSet[i]), b[i] = static_cast<uint16_t>(secondSet[i]);
     return control::WriteCalibration(lib, channel, a, b);

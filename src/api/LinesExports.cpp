@@ -1,6 +1,7 @@
 // Side lines: shutter, LED, TTL, analog, external lines and pulses.
 #include "api/ExportFrame.h"
 #include "control/Lines.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -47,14 +48,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTTLOut(int32_t line, uint32_t level, uint32
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTTLIn(int32_t line, uint32_t* value, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
+    if (value == nullptr) return status::kFailed;
     return control::GetTtlIn(lib, channel, line, *value);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetAnalogIn(uint8_t line, uint32_t* raw, double* volts, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (raw == nullptr || volts == nullptr) return -1;
+    if (raw == nullptr || volts == nullptr) return status::kFailed;
     return control::GetAnalogIn(lib, channel, line, *raw, *volts);
   });
 }

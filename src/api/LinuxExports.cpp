@@ -5,6 +5,7 @@
 #include "api/DriverChoice.h"
 #include "core/ExportGuard.h"
 #include "api/TheLibrary.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -27,7 +28,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench) {
     auto d = MakeSimDriver(bench == nullptr ? "" : bench, error);
     if (!d) {
       std::fprintf(stderr, "zyrakusb: %s\n", error.c_str());
-      return -1;
+      return status::kFailed;
     }
     TheLibrary().SetDriver(std::move(d));
     return 1;

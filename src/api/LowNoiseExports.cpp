@@ -3,6 +3,7 @@
 #include "acquire/LowNoiseSwitch.h"
 #include "api/ExportFrame.h"
 #include "core/EntryFrame.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -13,7 +14,7 @@ namespace {
 template <class F>
 int32_t WithBuffer(int32_t channel, const void* buffer, F&& body) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (buffer == nullptr) return -1;
+    if (buffer == nullptr) return status::kFailed;
     return body(lib);
   });
 }

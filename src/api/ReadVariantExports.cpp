@@ -8,6 +8,7 @@
 #include "acquire/ReadPath.h"
 #include "api/ExportFrame.h"
 #include "core/EntryFrame.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -16,7 +17,7 @@ namespace {
 
 int32_t SingleRead(int32_t trigger, uint16_t* data, int32_t channel, const acquire::SingleReadOptions& o) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadSpectrum(lib, trigger, data, channel, o);
   });
 }
@@ -31,7 +32,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB2(int32_t trigger, uint16_t* data, 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_0(int32_t trigger, uint16_t* data, double* startTime, double* endTime,
                                                 int32_t channel) {
-  if (startTime == nullptr || endTime == nullptr) return -1;
+  if (startTime == nullptr || endTime == nullptr) return status::kFailed;
   acquire::SingleReadOptions o;
   o.startTime = startTime;
   o.endTime = endTime;
@@ -48,7 +49,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_Mode2D(int32_t trigger, uint16_t* 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_DEBUG2D(int32_t trigger, uint16_t* data, uint16_t* rows,
                                                       int32_t channel) {
-  if (rows == nullptr) return -1;
+  if (rows == nullptr) return status::kFailed;
   acquire::SingleReadOptions o;
   o.resetDone = true;
   o.rows = rows;
@@ -58,7 +59,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_DEBUG2D(int32_t trigger, uint16_t*
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB(int32_t frames, int32_t trigger, uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadFrames(lib, frames, trigger, data, nullptr, nullptr, channel);
   });
 }
@@ -66,7 +67,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB(int32_t frames, int32_t trigg
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB_0(int32_t frames, int32_t trigger, uint16_t* data,
                                                      double* startTimes, double* endTimes, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return -1;
+    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return status::kFailed;
     return acquire::ReadFrames(lib, frames, trigger, data, startTimes, endTimes, channel);
   });
 }
@@ -74,7 +75,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB_0(int32_t frames, int32_t tri
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data,
                                                    int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadSeries(lib, count, pauseMs, trigger, data, nullptr, nullptr, channel);
   });
 }
@@ -82,7 +83,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB(int32_t count, int32_t pauseM
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data,
                                                      double* startTimes, double* endTimes, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return -1;
+    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return status::kFailed;
     return acquire::ReadSeries(lib, count, pauseMs, trigger, data, startTimes, endTimes, channel);
   });
 }
@@ -90,7 +91,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t paus
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, uint16_t* data, double* startTimes,
                                                double* endTimes, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return -1;
+    if (data == nullptr || startTimes == nullptr || endTimes == nullptr) return status::kFailed;
     if (count < 1) return acquire::kBadCount;
     const int32_t r = acquire::ReadSeries(lib, count, 0, trigger, data, startTimes, endTimes, channel);
     return r < 0 ? -1 : 1;
@@ -99,7 +100,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, u
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakAveDataReadUSB(int32_t count, int32_t trigger, uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadAveraged(lib, count, trigger, data, channel);
   });
 }
@@ -107,7 +108,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakAveDataReadUSB(int32_t count, int32_t trigger,
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadResultUSB(int32_t trigger, int32_t average, int32_t processing,
                                                 int32_t strength, uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadResult(lib, trigger, average, processing, strength, data, channel);
   });
 }
@@ -115,7 +116,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadResultUSB(int32_t trigger, int32_t average
 ZYRAK_API int32_t ZYRAK_CALL zyrakDSPDataReadUSB(int32_t count, int32_t flagA, int32_t flagB, int32_t trigger,
                                                  uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::ReadDsp(lib, count, flagA, flagB, trigger, data, nullptr, nullptr, false, channel);
   });
 }
@@ -124,7 +125,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDSPDataReadUSB_0(int32_t count, int32_t flagA,
                                                    uint16_t* data, double* startTime, double* endTime,
                                                    int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr || startTime == nullptr || endTime == nullptr) return -1;
+    if (data == nullptr || startTime == nullptr || endTime == nullptr) return status::kFailed;
     return acquire::ReadDsp(lib, count, flagA, flagB, trigger, data, startTime, endTime, true, channel);
   });
 }
@@ -136,7 +137,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSendCmd4Int(int32_t trigger, int32_t channel) 
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDataUSB(uint16_t* data, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
+    if (data == nullptr) return status::kFailed;
     return acquire::PickUp(lib, data, channel);
   });
 }

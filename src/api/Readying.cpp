@@ -4,6 +4,7 @@
 #include "core/ChannelIo.h"
 #include "core/Discovery.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/ChannelParameters.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
@@ -17,9 +18,9 @@ constexpr int32_t kMaxPixels = 1 << 22;
 
 int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) {
   if (lib.initFlag == 0) RunDiscovery(lib);
-  if (lib.devicesPresent == 0) return -1;
-  if (!ValidChannel(ch)) return -55;
-  if (p < 1 || p > kMaxPixels) return -2;
+  if (lib.devicesPresent == 0) return status::kFailed;
+  if (!ValidChannel(ch)) return status::kBadChannel;
+  if (p < 1 || p > kMaxPixels) return status::kRefused;
 
   // A pending asynchronous read writes into the buffers about to be replaced.
   lib.EndWorkers(ch);
@@ -54,7 +55,7 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
 }
 
 int32_t CloseChannel(Library& lib, int32_t ch) {
-  if (!ValidChannel(ch)) return -55;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   lib.EndWorkers(ch);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.commandBuffer.reset();

@@ -5,6 +5,7 @@
 #include "core/Discovery.h"
 #include "core/Library.h"
 #include "control/PacketSteps.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
@@ -35,7 +36,7 @@ int32_t GetChannelNo(Library& lib, int32_t ch, int32_t& number) {
   // device-number query (which every type understands).
   const bool type3 = lib.channels[static_cast<size_t>(ch)].usbType == 3;
   uint8_t* p = SharedPacket(lib, type3 ? op::kReadIdentity : op::kGetChannelNo);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   number = p[kNumberByte];
   return number;
 }
@@ -130,7 +131,7 @@ int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t produ
 
 int32_t GetParameters(Library& lib, int32_t ch, uint8_t* buffer) {
   uint8_t* p = SharedPacket(lib, op::kGetParameters);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   std::copy(p, p + kParameterBytes, buffer);
   return 1;
 }
@@ -158,7 +159,7 @@ int32_t GetInfoDevice(Library& lib, int32_t ch, const DeviceInfo& out) {
 
 int32_t GetResetFlag(Library& lib, int32_t ch, int32_t& flag) {
   uint8_t* p = SharedPacket(lib, op::kGetResetFlag);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   flag = p[0];
   return flag;
 }
@@ -181,7 +182,7 @@ int32_t SendDataAgain(Library& lib, int32_t ch) {
 int32_t ReadDeviceNo(Library& lib, int32_t ch, bool presetNo, int32_t& number) {
   uint8_t* p = SharedPacket(lib, op::kGetChannelNo);
   if (presetNo) p[kNumberByte] = kDefaultChannelNo;
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   number = p[kNumberByte];
   return lib.lastStatus;
 }

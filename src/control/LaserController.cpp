@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
 #include "core/ChannelIo.h"
@@ -254,7 +255,7 @@ int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
 }
 
 int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
-  if (seconds < 0) return -2;
+  if (seconds < 0) return status::kRefused;
   const uint32_t d = static_cast<uint32_t>(seconds) / 86400;
   uint32_t rest = static_cast<uint32_t>(seconds) % 86400;
   const uint8_t h = static_cast<uint8_t>(rest / 3600);

@@ -7,6 +7,7 @@
 #include "core/InputModes.h"
 #include "core/Library.h"
 #include "control/PacketSteps.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
 
@@ -62,9 +63,9 @@ int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
 int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
   // This command reaches its tables through the driver index, not the channel.
   const int32_t index = static_cast<int8_t>(Row(lib, ch).link.index);
-  if (!ValidChannel(index) || Row(lib, index).link.device == nullptr) return -55;
+  if (!ValidChannel(index) || Row(lib, index).link.device == nullptr) return status::kBadChannel;
   const ChannelRow& row = Row(lib, index);
-  if (row.usbType != 2) return -1;
+  if (row.usbType != 2) return status::kFailed;
   if (!IsSerialBridged(row.inputMode)) {
     uint8_t* p = ChannelPacket(lib, index, op::kShutterInverse);
     p[1] = value;
@@ -113,19 +114,19 @@ int32_t GetTtlIn(Library& lib, int32_t ch, int32_t line, uint32_t& value) {
     lib.clock->Sleep(kTtlTextWaitMs);
     lib.clock->Sleep(kTtlInSecondWaitMs);
     int32_t v = 0;
-    if (!AskText(lib, ch, "?ST\r\n", v)) return -1;
+    if (!AskText(lib, ch, "?ST\r\n", v)) return status::kFailed;
     value = static_cast<uint32_t>(v);
     return 1;
   }
   if (row.usbType != 2) {
     uint8_t* p = SharedPacket(lib, op::kGetTtlIn);
     p[1] = static_cast<uint8_t>(line);
-    if (!Ask(lib, ch, p)) return -1;
+    if (!Ask(lib, ch, p)) return status::kFailed;
     value = p[0];
     return 1;
   }
   uint8_t* p = ChannelPacket(lib, ch, op::kGetTtlIn);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   value = line == 1 ? p[1] : p[0];
   return 1;
 }
@@ -136,7 +137,7 @@ int32_t GetAnalogIn(Library& lib, int32_t ch, uint8_t line, uint32_t& raw, doubl
   if (TakesLineText(row.inputMode)) {
     lib.clock->Sleep(kAnalogTextWaitMs);
     int32_t v = 0;
-    if (!AskText(lib, ch, "?SA\r\n", v)) return -1;
+    if (!AskText(lib, ch, "?SA\r\n", v)) return status::kFailed;
     raw = static_cast<uint32_t>(v);
     volts = v * 2.5 / 4096;
     return 1;
@@ -146,14 +147,14 @@ int32_t GetAnalogIn(Library& lib, int32_t ch, uint8_t line, uint32_t& raw, doubl
   const bool type2 = row.usbType == 2;
   uint8_t* p = type2 ? ChannelPacket(lib, ch, op::kGetAnalogIn) : SharedPacket(lib, op::kGetAnalogIn);
   p[1] = line;
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   raw = GetBe16(p);
   volts = type2 ? raw * 2.5 / 4096 : raw * 2.28 / 1024;
   return 1;
 }
 
 int32_t SetAnalogOut(Library& lib, int32_t ch, uint8_t line, int32_t value) {
-  if (Row(lib, ch).usbType == 2) return -1;
+  if (Row(lib, ch).usbType == 2) return status::kFailed;
   uint8_t* p = SharedPacket(lib, op::kSetAnalogOut);
   p[1] = line;
   PutBe16(p + 2, static_cast<uint32_t>(value));
@@ -166,7 +167,7 @@ int32_t GetExtStatus(Library& lib, int32_t ch) {
   p[1] = kExtStatus;
   // A missing answer must not become LastStatus: every command would report
   // the stale byte as its result from then on.
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   lib.lastStatus = p[0];
   return lib.lastStatus;
 }

@@ -1,3 +1,4 @@
+#include "core/Status.h"
 #include "core/EntryFrame.h"
 
 #include "core/Discovery.h"
@@ -7,9 +8,9 @@ namespace zyrak {
 
 std::optional<int32_t> Enter(Library& lib, int32_t ch, unsigned steps) {
   if ((steps & entry::kDiscover) != 0 && lib.initFlag == 0) RunDiscovery(lib);
-  if ((steps & entry::kSerialBusy) != 0 && lib.serialBusy != 0) return kSerialBusyCode;
-  if ((steps & entry::kPresence) != 0 && lib.devicesPresent == 0) return kNoInstrument;
-  if ((steps & entry::kChannel) != 0 && !ValidChannel(ch)) return kBadChannel;
+  if ((steps & entry::kSerialBusy) != 0 && lib.serialBusy != 0) return status::kSerialBusy;
+  if ((steps & entry::kPresence) != 0 && lib.devicesPresent == 0) return status::kNoInstrument;
+  if ((steps & entry::kChannel) != 0 && !ValidChannel(ch)) return status::kBadChannel;
   return std::nullopt;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/Status.h"
+
 namespace zyrak {
 
 class Library;
@@ -20,9 +22,6 @@ inline constexpr unsigned kFull = kDiscover | kPresence | kChannel;
 inline constexpr unsigned kNoDiscovery = kPresence | kChannel;
 }  // namespace entry
 
-inline constexpr int32_t kNoInstrument = -1;
-inline constexpr int32_t kBadChannel = -55;
-inline constexpr int32_t kSerialBusyCode = -99;
 
 // Nothing when the export may go on; else the code it must return.
 std::optional<int32_t> Enter(Library& lib, int32_t ch, unsigned steps);

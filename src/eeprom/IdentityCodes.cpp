@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "eeprom/ParameterAccessors.h"
 #include "core/ChannelIo.h"
@@ -89,7 +90,7 @@ void SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
 int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallBack) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.usbType == 2) {
-    if (!fallBack) return -55;  // the identity block is UsbType 3's
+    if (!fallBack) return status::kBadChannel;  // the identity block is UsbType 3's
     TextHardwareCode(lib, ch, code);
     KeepHardwareCode(row, code);
     return 1;

@@ -7,6 +7,7 @@
 
 #include "core/Library.h"
 #include "core/EepromState.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
@@ -95,9 +96,9 @@ int32_t ReadText2(Library& lib, int32_t ch, const std::string& path) {
     if (!Fetch(lib, ch, first ? 1 : 2)) return kTextBroken;  // a silent instrument would cost 128 time-outs
     fetched += 64;
     if (first) {
-      if (pk[0] == kLineEnd && pk[1] == kTextEnd) return -2;
+      if (pk[0] == kLineEnd && pk[1] == kTextEnd) return status::kRefused;
       file.open(path, std::ios::binary | std::ios::trunc);
-      if (!file) return -1;
+      if (!file) return status::kFailed;
       first = false;
     }
     const auto* bytes = reinterpret_cast<const char*>(pk.data());
@@ -113,15 +114,15 @@ int32_t ReadText2(Library& lib, int32_t ch, const std::string& path) {
       pending.erase(0, p + 1);
       carry.clear();
       if (pending.empty()) break;
-      if (fetched > kMaxFetched2) return -3;
+      if (fetched > kMaxFetched2) return status::kBadSelector;
     }
-    if (fetched > kMaxFetched2) return -3;
+    if (fetched > kMaxFetched2) return status::kBadSelector;
   }
 }
 
 int32_t ReadText3(Library& lib, int32_t ch, const std::string& path) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return -1;
+  if (!file) return status::kFailed;
   Packet& pk = lib.sharedPacket;
   std::string collected;
   collected.reserve(kCollectLimit3);
@@ -152,7 +153,7 @@ int32_t ReadText3(Library& lib, int32_t ch, const std::string& path) {
     file << collected.substr(start, p - start) << '\n';
     start = p + 1;
   }
-  if (result == 1 && overflow) return -3;
+  if (result == 1 && overflow) return status::kBadSelector;
   return result;
 }
 
@@ -161,8 +162,8 @@ int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
   int32_t productId = 0;
   ReadVidPid(lib, ch, vendorId, productId);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return -1;
-  if (file.tellg() >= kMaxWriteFile2) return -2;
+  if (!file) return status::kFailed;
+  if (file.tellg() >= kMaxWriteFile2) return status::kRefused;
   file.seekg(0);
   SendItems(lib, ch, StreamItems(file, /*skipComments=*/true), /*dialect3=*/false);
   file.close();
@@ -173,7 +174,7 @@ int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
 
 int32_t WriteText3(Library& lib, int32_t ch, const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return -1;
+  if (!file) return status::kFailed;
   SendItems(lib, ch, StreamItems(file, /*skipComments=*/false), /*dialect3=*/true);
   file.close();
   lib.eeprom.timeBaseLoaded[static_cast<size_t>(ch)] = 0;
