@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
+#include "MessageRecorder.h"
 #include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
@@ -23,7 +24,7 @@ class ColorExportsTest : public ::testing::Test {
     ::unsetenv("ZYRAK_DATA_DIR");
     ResetLibrary();
   }
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 TEST_F(ColorExportsTest, NeedsADiscoveredInstrument) {

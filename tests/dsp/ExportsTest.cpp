@@ -18,7 +18,7 @@ namespace zyrak::dsp {
 namespace {
 
 struct DspExports : ::testing::Test {
-  test::MessageRecorder messages;
+  testing::MessageRecorder messages;
   void SetUp() override { messages.Attach(ResetLibrary().ui); }
   void TearDown() override { ResetLibrary(); }
 };

@@ -44,7 +44,7 @@ TEST_F(Faults, UnpluggedWhileWaitingForTheAnswer) {
 }
 
 TEST_F(Faults, StalledPipesFailAtOnce) {
-  sim::InstrumentConfig c = Instrument(0x2ED0);
+  sim::InstrumentConfig c = Instrument(kType3);
   c.fault = sim::Fault::Stall;
   sim->Add(c);
   const double t0 = clock->NowMs();
@@ -55,7 +55,7 @@ TEST_F(Faults, StalledPipesFailAtOnce) {
 }
 
 TEST_F(Faults, UnpluggedBeforeDiscoveryIsNotThere) {
-  sim::InstrumentConfig c = Instrument(0x2ED0);
+  sim::InstrumentConfig c = Instrument(kType3);
   c.fault = sim::Fault::Unplugged;
   sim->Add(c);
   EXPECT_EQ(zyrakWarmUpDone(0), -1);

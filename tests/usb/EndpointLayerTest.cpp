@@ -53,7 +53,10 @@ TEST_F(UsbLayer, ControlTimeOutIsSentInWholeSecondsWithAtLeastOne) {
     ep.TimeOut = c.ms;
     EXPECT_EQ(ep.BlockFor(8).timeoutSeconds, c.seconds) << c.ms << " ms";
   }
-  // And on the wire: a vendor request of 4 bytes with value and index.
+  // And on the wire: a vendor request of 4 bytes with value and index. The
+  // request carries a command packet; its bytes are only there to be seen on
+  // the wire, and the firmware knows no opcode 9.
+  SendsUnknownOpcodes({9});
   ep.TimeOut = 500;
   ep.Target = 0;
   ep.ReqType = 2;
@@ -149,7 +152,7 @@ TEST_F(UsbLayer, OpenFindsTheEndpointsAndResetsTheirTimeOuts) {
 }
 
 TEST_F(UsbLayer, SuperSpeedCompanionsMultiplyThePacketSize) {
-  auto c = Instrument(0x2ED0);
+  auto c = Instrument(kType3);
   c.bcdUsb = 0x0300;
   sim->Add(c);
   CUsbDevice dev(*sim, *clock, kInstrumentClass);

@@ -1,4 +1,4 @@
-// AcquireBench with the helpers the read variants need: a detector without
+// AcquireFixture with the helpers the read variants need: a detector without
 // read noise (so what it meant to send is exact), its parameter text and its
 // 64 KB memory set up before the channel is readied.
 #pragma once
@@ -7,14 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "../acquire/AcquireBench.h"
+#include "AcquireFixture.h"
 #include "platform/sim/SimMemory.h"
 
 namespace zyrak::testing {
 
-inline constexpr uint16_t kType3 = 0x2ED0, kType2 = 0x2EC0;
-
-class ReadVariantsBench : public AcquireBench {
+class ReadVariantsFixture : public AcquireFixture {
  protected:
   // One noiseless instrument on the bus, not yet readied.
   sim::SimInstrument& AddQuiet(uint16_t productId, int32_t mode, uint32_t pixels, double noise = 0) {

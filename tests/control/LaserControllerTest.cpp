@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "FrontEndBench.h"
+#include "FrontEndFixture.h"
 #include "control/LaserController.h"
 #include "platform/sim/SimInstrument.h"
 #include "platform/sim/SimMemory.h"
@@ -15,13 +15,13 @@
 namespace zyrak::testing {
 namespace {
 
-class LaserBench : public FrontEndBench {
+class LaserController : public FrontEndFixture {
  protected:
   sim::LaserBoard& BoardOf(int i) { return Fw().state.frontEnd.boards[static_cast<size_t>(i)]; }
   sim::MemoryState& Mem() { return sim::Memory(Fw()); }
   std::vector<std::vector<uint8_t>> Heads(size_t n) {
     std::vector<std::vector<uint8_t>> out;
-    for (const auto& p : Sent()) out.emplace_back(p.begin(), p.begin() + static_cast<long>(n));
+    for (const auto& p : Received(0)) out.push_back(Head(p, n));
     return out;
   }
   // An identity block as a laser instrument holds it: a range is set.
@@ -30,7 +30,7 @@ class LaserBench : public FrontEndBench {
   }
 };
 
-TEST_F(LaserBench, RegistersOfEachBoardAreReadAndWrittenInTheLaserPacket) {
+TEST_F(LaserController, RegistersOfEachBoardAreReadAndWrittenInTheLaserPacket) {
   Ready(kType2);
   const struct {
     decltype(&zyrakRegisterControl) fn;
@@ -53,14 +53,14 @@ TEST_F(LaserBench, RegistersOfEachBoardAreReadAndWrittenInTheLaserPacket) {
   EXPECT_EQ(zyrakRegisterControl(1, 1, nullptr, 0), -1);
 }
 
-TEST_F(LaserBench, RegisterControlDoesNotRunDiscovery) {
+TEST_F(LaserController, RegisterControlDoesNotRunDiscovery) {
   PlugOne(kType2);
   uint8_t v = 0;
   EXPECT_EQ(zyrakRegisterControl(1, 1, &v, 0), -1);
   EXPECT_EQ(lib->initFlag, 0);
 }
 
-TEST_F(LaserBench, InitialisationWritesFiveRegistersWithWaits) {
+TEST_F(LaserController, InitialisationWritesFiveRegistersWithWaits) {
   Ready(kType2);
   lib->control.frontEnd.controlShadow = 0xFF;
   EXPECT_EQ(zyrakInitializeLC_2(123, 0), 1);
@@ -71,10 +71,10 @@ TEST_F(LaserBench, InitialisationWritesFiveRegistersWithWaits) {
   EXPECT_EQ(zyrakInitializeLC(0, 40), 1);  // no channel check, nothing done
 }
 
-TEST_F(LaserBench, InitialisationDoesNothingWithoutTheBoard) {
+TEST_F(LaserController, InitialisationDoesNothingWithoutTheBoard) {
   Ready(kType3);
   EXPECT_EQ(zyrakInitializeLC(0, 0), 1);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
 }
 
 TEST(LaserThermistor, TemperatureFromCount) {
@@ -89,7 +89,7 @@ TEST(LaserThermistor, TemperatureFromCount) {
   EXPECT_EQ(control::ThermistorCelsius(20), -273.0);
 }
 
-TEST_F(LaserBench, AdcSelectsTheInputThenReadsItsRegisters) {
+TEST_F(LaserController, AdcSelectsTheInputThenReadsItsRegisters) {
   Ready(kType2);
   zyrakInitializeLC(0, 0);
   BoardOf(0).adc = {741, 0x2AB, 512, 0x3FF, 0x3FE};
@@ -126,17 +126,17 @@ TEST_F(LaserBench, AdcSelectsTheInputThenReadsItsRegisters) {
   EXPECT_DOUBLE_EQ(volts, 11.6);
 }
 
-TEST_F(LaserBench, AdcOfAnUnknownInputDoesNothing) {
+TEST_F(LaserController, AdcOfAnUnknownInputDoesNothing) {
   Ready(kType2);
   uint32_t raw = 9;
   double value = 9;
   EXPECT_EQ(zyrakGetADCLC_2(6, &raw, &value, 0), 1);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
   EXPECT_EQ(raw, 9u);
   EXPECT_EQ(zyrakGetADCLC(1, nullptr, &value, 0), -1);
 }
 
-TEST_F(LaserBench, DacWritesItsRegisterPairLowFirst) {
+TEST_F(LaserController, DacWritesItsRegisterPairLowFirst) {
   Ready(kType2);
   EXPECT_EQ(zyrakSetDACLC(2, 0xABC, 0), 1);
   EXPECT_EQ(zyrakSetDACLC_2(4, 0x123, 0), 1);
@@ -145,18 +145,18 @@ TEST_F(LaserBench, DacWritesItsRegisterPairLowFirst) {
                           {211, 0, 18, 0xC0}, {211, 0, 19, 0xAB}, {214, 0, 22, 0x30}, {214, 0, 23, 0x12}}));
 }
 
-TEST_F(LaserBench, WithoutTheBoardAdcAndDacGoToAnalogLineThree) {
+TEST_F(LaserController, WithoutTheBoardAdcAndDacGoToAnalogLineThree) {
   Ready(kType3);
   uint32_t raw = 0;
   double value = 0;
   EXPECT_EQ(zyrakGetADCLC(1, &raw, &value, 0), 1);
   EXPECT_EQ(zyrakSetDACLC(1, 0x123, 0), 1);
-  ASSERT_EQ(Sent().size(), 2u);
+  ASSERT_EQ(Received(0).size(), 2u);
   EXPECT_EQ(Heads(2)[0], (std::vector<uint8_t>{43, 3}));
   EXPECT_EQ(Heads(4)[1], (std::vector<uint8_t>{44, 3, 0x01, 0x23}));
 }
 
-TEST_F(LaserBench, PowerRangeAndIoWordsOnTheBoard) {
+TEST_F(LaserController, PowerRangeAndIoWordsOnTheBoard) {
   Ready(kType2);
   EXPECT_EQ(zyrakWriteRangeLC(0x1234, 0x5678, 0), 1);
   EXPECT_EQ(zyrakWritePowerLC(0x9ABC, 0), 1);
@@ -173,7 +173,7 @@ TEST_F(LaserBench, PowerRangeAndIoWordsOnTheBoard) {
   EXPECT_EQ(io, 0x0102u);
 }
 
-TEST_F(LaserBench, PowerRangeAndIoWordsInTheIdentityBlock) {
+TEST_F(LaserController, PowerRangeAndIoWordsInTheIdentityBlock) {
   Ready(kType3);
   FillIdentity();
   EXPECT_EQ(zyrakWriteRangeLC(0x1234, 0x5678, 0), 1);
@@ -184,19 +184,19 @@ TEST_F(LaserBench, PowerRangeAndIoWordsInTheIdentityBlock) {
             (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x01, 0x02}));
   EXPECT_EQ(id[25], 25);  // the rest of the block is kept
   EXPECT_EQ(id[34], 34);
-  EXPECT_EQ(Sent().back()[0], 13);
+  EXPECT_EQ(Received(0).back()[0], 13);
   uint32_t lo = 0, hi = 0, power = 0, io = 0;
   EXPECT_EQ(zyrakReadPowerLC(&lo, &hi, &power, &io, 0), 1);
   EXPECT_EQ(lo, 0x1234u);
   EXPECT_EQ(io, 0x0102u);
 }
 
-TEST_F(LaserBench, CalibrationWordsRoundTripOnBothKinds) {
+TEST_F(LaserController, CalibrationWordsRoundTripOnBothKinds) {
   const uint32_t first[4] = {1, 0x0203, 0xFFFF, 40000};
   const uint32_t second[4] = {5, 6, 7, 0x0809};
   for (uint16_t pid : {kType2, kType3}) {
     SCOPED_TRACE(pid);
-    SetUp();
+    FreshBench();
     Ready(pid);
     FillIdentity();
     EXPECT_EQ(zyrakWriteCal(first, second, 0), 1);
@@ -211,11 +211,10 @@ TEST_F(LaserBench, CalibrationWordsRoundTripOnBothKinds) {
       EXPECT_EQ(Mem().identity[34], 0);
       EXPECT_EQ(Mem().identity[49], 0x09);
     }
-    TearDown();
   }
 }
 
-TEST_F(LaserBench, EmissionTimeOnTheBoard) {
+TEST_F(LaserController, EmissionTimeOnTheBoard) {
   Ready(kType2);
   EXPECT_EQ(zyrakWriteLaserEmitTime(90061, 0), 1);
   EXPECT_EQ(Heads(6), (std::vector<std::vector<uint8_t>>{{15, 9, 3, 1, 1, 1}, {15, 30, 2, 0, 1, 1}}));
@@ -225,7 +224,7 @@ TEST_F(LaserBench, EmissionTimeOnTheBoard) {
   EXPECT_EQ(zyrakWriteLaserEmitTime(-1, 0), -2);
 }
 
-TEST_F(LaserBench, InvalidStoredTimeReadsZeroAndIsCleared) {
+TEST_F(LaserController, InvalidStoredTimeReadsZeroAndIsCleared) {
   const struct {
     uint8_t s, m, h;
     uint16_t d;
@@ -253,7 +252,7 @@ TEST_F(LaserBench, InvalidStoredTimeReadsZeroAndIsCleared) {
   }
 }
 
-TEST_F(LaserBench, EmissionTimeInTheIdentityBlockIsWrittenOnlyFromAStableCopy) {
+TEST_F(LaserController, EmissionTimeInTheIdentityBlockIsWrittenOnlyFromAStableCopy) {
   Ready(kType3);
   FillIdentity();
   EXPECT_EQ(zyrakWriteLaserEmitTime(90061, 0), 1);
@@ -273,21 +272,21 @@ TEST_F(LaserBench, EmissionTimeInTheIdentityBlockIsWrittenOnlyFromAStableCopy) {
   EXPECT_EQ(id[44], 44);
 }
 
-TEST_F(LaserBench, EmissionTimeWriteRefusesAnEmptyOrRangelessBlock) {
+TEST_F(LaserController, EmissionTimeWriteRefusesAnEmptyOrRangelessBlock) {
   Ready(kType3);
   Mem().identity.fill(0);
   EXPECT_EQ(zyrakWriteLaserEmitTime(10, 0), -1);
-  EXPECT_EQ(Sent().size(), 3u);  // three reads, no write
+  EXPECT_EQ(Received(0).size(), 3u);  // three reads, no write
   FillIdentity();
   Mem().identity[28] = 0;
   Mem().identity[29] = 0;
   Forget();
   EXPECT_EQ(zyrakWriteLaserEmitTime(10, 0), -1);
-  EXPECT_EQ(Sent().size(), 4u);  // one read and three checks, no write
-  for (const auto& p : Sent()) EXPECT_EQ(p[0], 12);
+  EXPECT_EQ(Received(0).size(), 4u);  // one read and three checks, no write
+  for (const auto& p : Received(0)) EXPECT_EQ(p[0], 12);
 }
 
-TEST_F(LaserBench, SilentInstrumentReadsFailAndNothingIsCleared) {
+TEST_F(LaserController, SilentInstrumentReadsFailAndNothingIsCleared) {
   Ready(kType2);
   Inst(0).SetFault(sim::Fault::Silent);
   uint32_t s = 5, lo = 5, hi = 5, power = 5, io = 5;
@@ -301,17 +300,17 @@ TEST_F(LaserBench, SilentInstrumentReadsFailAndNothingIsCleared) {
   EXPECT_EQ(lo, 5u);
   EXPECT_EQ(cal[0], 5u);
   EXPECT_EQ(v, 5);
-  for (const auto& p : Sent()) EXPECT_NE(p[0], 15);  // no write: the stored time is kept
+  for (const auto& p : Received(0)) EXPECT_NE(p[0], 15);  // no write: the stored time is kept
 
-  SetUp();
+  FreshBench();
   Ready(kType3);
   FillIdentity();
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakWriteLaserEmitTime(10, 0), -1);
-  for (const auto& p : Sent()) EXPECT_NE(p[0], 13);
+  for (const auto& p : Received(0)) EXPECT_NE(p[0], 13);
 }
 
-TEST_F(LaserBench, PortLinesKeepOnlyTheLibrarysCopy) {
+TEST_F(LaserController, PortLinesKeepOnlyTheLibrarysCopy) {
   Ready(kType2);
   int32_t bit = 7;
   EXPECT_EQ(zyrakGetPortIOLC(5, &bit, 0), -1);
@@ -323,7 +322,7 @@ TEST_F(LaserBench, PortLinesKeepOnlyTheLibrarysCopy) {
   lib->control.frontEnd.portByte = 0x08;
   EXPECT_EQ(zyrakGetPortIOLC(1, &bit, 0), 1);
   EXPECT_EQ(bit, 1);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
   EXPECT_EQ(zyrakPortControlLC(1, 2, 3, 4, 0), 1);
 }
 

@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "FrontEndBench.h"
+#include "FrontEndFixture.h"
 #include "platform/sim/SimInstrument.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {
 namespace {
 
-using TextBench = FrontEndBench;
+using FrontEndText = FrontEndFixture;
 
 uint32_t u32;
 int32_t i32;
@@ -27,7 +27,7 @@ struct TextCase {
   std::vector<uint32_t> sleeps;
 };
 
-TEST_F(TextBench, EachExportSendsItsTextWithItsCountAndWaits) {
+TEST_F(FrontEndText, EachExportSendsItsTextWithItsCountAndWaits) {
   const TextCase cases[] = {
       {"gain 1", 0, [] { return zyrakSetGain(1, 0); }, 18, 6, "sag1\r\n", {500, 100}},
       {"gain 64", 0, [] { return zyrakSetGain(64, 0); }, 18, 7, "sag64\r\n", {500, 100}},
@@ -56,8 +56,8 @@ TEST_F(TextBench, EachExportSendsItsTextWithItsCountAndWaits) {
     lib->channels[0].inputMode = c.inputMode;
     Forget();
     EXPECT_GE(c.call(), 1);
-    ASSERT_EQ(Sent().size(), 1u);
-    const sim::Packet& p = Sent()[0];
+    ASSERT_EQ(Received(0).size(), 1u);
+    const sim::Packet& p = Received(0)[0];
     EXPECT_EQ(p[0], c.opcode);
     EXPECT_EQ(p[1], c.count);
     EXPECT_EQ(TextOf(p), c.text);
@@ -66,7 +66,7 @@ TEST_F(TextBench, EachExportSendsItsTextWithItsCountAndWaits) {
   }
 }
 
-TEST_F(TextBench, InstrumentRemembersWhatTheTextsSet) {
+TEST_F(FrontEndText, InstrumentRemembersWhatTheTextsSet) {
   Ready(kType2, 13);
   EXPECT_EQ(zyrakSetGain(12, 0), 1);
   EXPECT_EQ(zyrakSetOffset(300, 0), 1);
@@ -92,7 +92,7 @@ TEST_F(TextBench, InstrumentRemembersWhatTheTextsSet) {
   EXPECT_EQ(answer, 33);
 }
 
-TEST_F(TextBench, ValuesOutOfRangeAreRefusedBeforeAnythingHappens) {
+TEST_F(FrontEndText, ValuesOutOfRangeAreRefusedBeforeAnythingHappens) {
   const struct {
     const char* name;
     std::function<int32_t(int32_t)> call;  // channel
@@ -122,29 +122,29 @@ TEST_F(TextBench, ValuesOutOfRangeAreRefusedBeforeAnythingHappens) {
     // The range checks come before the channel check.
     EXPECT_EQ(c.call(0), c.code);
     EXPECT_EQ(c.call(99), c.code);
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Received(0).empty());
     EXPECT_TRUE(Sleeps().empty());
   }
 }
 
-TEST_F(TextBench, InGaAsModeIsCheckedOnlyOnTheInGaAsModels) {
+TEST_F(FrontEndText, InGaAsModeIsCheckedOnlyOnTheInGaAsModels) {
   Ready(kType3, 14);
   EXPECT_EQ(zyrakSetInGaAsMode(2, 0), -2);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
   EXPECT_EQ(zyrakSetInGaAsMode(2, 40), -55);  // the channel first: its model decides
 }
 
-TEST_F(TextBench, PassThroughTextOf61CharactersFitsThePacket) {
+TEST_F(FrontEndText, PassThroughTextOf61CharactersFitsThePacket) {
   Ready(kType3);
   const std::string text = std::string(59, 'a') + "\r\n";
   EXPECT_EQ(zyrakSendRs232Command(text.c_str(), nullptr, 0), 1);
-  ASSERT_EQ(Sent().size(), 1u);
-  EXPECT_EQ(Sent()[0][1], 60);
-  EXPECT_EQ(TextOf(Sent()[0]), text);
-  EXPECT_EQ(Sent()[0][63], 0);
+  ASSERT_EQ(Received(0).size(), 1u);
+  EXPECT_EQ(Received(0)[0][1], 60);
+  EXPECT_EQ(TextOf(Received(0)[0]), text);
+  EXPECT_EQ(Received(0)[0][63], 0);
 }
 
-TEST_F(TextBench, ABSelectorOtherThanAOrBWaitsAndSendsNothing) {
+TEST_F(FrontEndText, ABSelectorOtherThanAOrBWaitsAndSendsNothing) {
   Ready(kType3);
   lib->lastStatus = 7;
   uint32_t gain = 99;
@@ -152,10 +152,10 @@ TEST_F(TextBench, ABSelectorOtherThanAOrBWaitsAndSendsNothing) {
   EXPECT_EQ(Sleeps(), std::vector<uint32_t>{100});
   EXPECT_EQ(zyrakGetABOffset(-1, &gain, 0), 7);
   EXPECT_EQ(gain, 99u);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
 }
 
-TEST_F(TextBench, SerialBusyRefusesEveryTextExportButWriteValue) {
+TEST_F(FrontEndText, SerialBusyRefusesEveryTextExportButWriteValue) {
   Ready(kType3);
   lib->serialBusy = 1;
   const std::function<int32_t()> busy[] = {
@@ -175,7 +175,7 @@ TEST_F(TextBench, SerialBusyRefusesEveryTextExportButWriteValue) {
       [] { return zyrakSetGain(0, 0); },
   };
   for (const auto& call : busy) EXPECT_EQ(call(), -99);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
   EXPECT_EQ(lib->serialBusy, 1);
 
   EXPECT_EQ(zyrakWriteValue(0, 1, 0), 1);
@@ -184,16 +184,16 @@ TEST_F(TextBench, SerialBusyRefusesEveryTextExportButWriteValue) {
   EXPECT_EQ(lib->serialBusy, 0);
 }
 
-TEST_F(TextBench, BadChannelIsFoundAfterTheWaitAndDropsSerialBusy) {
+TEST_F(FrontEndText, BadChannelIsFoundAfterTheWaitAndDropsSerialBusy) {
   Ready(kType3);
   EXPECT_EQ(zyrakSetGain(5, 32), -55);
   EXPECT_EQ(zyrakGetABGain(0, &u32, -1), -55);
   EXPECT_EQ(Sleeps(), (std::vector<uint32_t>{500, 250}));
   EXPECT_EQ(lib->serialBusy, 0);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(Received(0).empty());
 }
 
-TEST_F(TextBench, WithoutInstrumentsEveryExportAnswersMinusOne) {
+TEST_F(FrontEndText, WithoutInstrumentsEveryExportAnswersMinusOne) {
   EXPECT_EQ(zyrakSetGain(5, 0), -1);
   EXPECT_EQ(zyrakReadValue(0, &i32, 0), -1);
   EXPECT_EQ(zyrakWriteValue(0, 1, 0), -1);
@@ -202,7 +202,7 @@ TEST_F(TextBench, WithoutInstrumentsEveryExportAnswersMinusOne) {
   EXPECT_EQ(lib->initFlag, 0);
 }
 
-TEST_F(TextBench, SilentInstrumentQueriesFailWithinTheirTimeOut) {
+TEST_F(FrontEndText, SilentInstrumentQueriesFailWithinTheirTimeOut) {
   Ready(kType3);
   Inst(0).SetFault(sim::Fault::Silent);
   const std::function<int32_t()> queries[] = {

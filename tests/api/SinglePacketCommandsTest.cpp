@@ -122,16 +122,3 @@ TEST_F(Commands, LaserCommandCopiesTwentyFourBytesAndReportsARefusal) {
 
 }  // namespace
 }  // namespace zyrak::testing
-
-namespace zyrak::testing {
-namespace {
-
-// Feature groups register their opcodes separately; two groups claiming one
-// opcode would silently answer with the wrong firmware.
-TEST(SimFirmwareTable, NoOpcodeIsClaimedTwice) {
-  EXPECT_TRUE(sim::FirmwareHandlers().conflicts.empty());
-  EXPECT_NE(sim::FirmwareHandlers().handlers[70], nullptr);
-}
-
-}  // namespace
-}  // namespace zyrak::testing

@@ -39,7 +39,7 @@ std::vector<double> Synthetic(int seed) {
 struct Fixture {
   Fixture() {
     auto& lib = zyrak::TheLibrary();
-    char tmpl[] = "/tmp/zyrak-ident-bench-XXXXXX";
+    char tmpl[] = "/tmp/zyrak-ident-benchmark-XXXXXX";
     dir = mkdtemp(tmpl);
     lib.ident.workDir = dir;
     lib.devicesPresent = 1;

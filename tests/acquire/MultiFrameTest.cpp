@@ -3,30 +3,29 @@
 // stamps split over the frames, and the time-out of a free-running series.
 #include <algorithm>
 
-#include "ReadVariantsBench.h"
+#include "ReadVariantsFixture.h"
 #include "usb/CUsbDevice.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::testing {
 namespace {
 
-class MultiFrameTest : public ReadVariantsBench {};
+class MultiFrameTest : public ReadVariantsFixture {};
 
 TEST_F(MultiFrameTest, FourFramesInOneAcquisition) {
   for (const int32_t mode : {1, 2}) {
-    SetUp();
+    FreshBench();
     ReadyQuiet(kType3, mode, 1024);
     std::vector<uint16_t> data(4 * 1024, 0xBEEF);
     EXPECT_EQ(zyrakFrameDataReadUSB(4, 0, data.data(), 0), 4096);
     EXPECT_EQ(Row().transfer.requested, 8192u);
     EXPECT_EQ(Row().transfer.received, 8192u);
     EXPECT_EQ(Row().frameBytes, 8192u);
-    const auto start = WithOpcode(op::kStartAcquisition).back();
-    EXPECT_EQ((std::vector<uint8_t>(start.begin(), start.begin() + 5)), (std::vector<uint8_t>{2, 0, 1, 0, 4}));
+    const auto start = Received(0, op::kStartAcquisition).back();
+    EXPECT_EQ(Head(start, 5), (std::vector<uint8_t>{2, 0, 1, 0, 4}));
     const auto meant = Meant(1024);
     for (int f = 0; f < 4; ++f)
       EXPECT_TRUE(std::equal(meant.begin(), meant.end(), data.begin() + 1024 * f)) << "mode " << mode << " frame " << f;
-    TearDown();
   }
 }
 
@@ -38,7 +37,7 @@ TEST_F(MultiFrameTest, SameFrameCountKeepsTheBufferAndASingleReadStillWorks) {
   ASSERT_EQ(zyrakFrameDataReadUSB(3, 0, data.data(), 0), 1536);
   EXPECT_EQ(Row().frameBuffer.data(), buffer);
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), 512);
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).back()[3], 1);  // single frame again
+  EXPECT_EQ(Received(0, op::kStartAcquisition).back()[3], 1);  // single frame again
 }
 
 TEST_F(MultiFrameTest, UnreadableFrameCountsAreRefused) {
@@ -78,7 +77,7 @@ TEST_F(MultiFrameTest, FreeRunningSeriesTimesOutAfterItsFrames) {
   // Each attempt: 3 frames x (2 + 1) x 100 ms + 5000 + 5000.
   EXPECT_EQ(Row().link.device->BulkInEndPt->TimeOut, 10900u);
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 3 * 10900.0);
-  EXPECT_EQ(WithOpcode(op::kAbortRead).size(), 3u);
+  EXPECT_EQ(Received(0, op::kAbortRead).size(), 3u);
   EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint16_t v) { return v == 0xBEEF; }));
 }
 
@@ -87,7 +86,7 @@ TEST_F(MultiFrameTest, Dialect2CarriesNoFrameCount) {
   std::vector<uint16_t> data(2 * 512, 0xBEEF);
   // The start packet cannot ask for two frames: one arrives, short of two.
   EXPECT_EQ(zyrakFrameDataReadUSB(2, 0, data.data(), 0), -1);
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).size(), 3u);
+  EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 3u);
   // One frame reads, but input mode 0 has no multi-frame conversion.
   EXPECT_EQ(zyrakFrameDataReadUSB(1, 0, data.data(), 0), 512);
   EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint16_t v) { return v == 0xBEEF; }));

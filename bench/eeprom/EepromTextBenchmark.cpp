@@ -26,15 +26,15 @@ using namespace zyrak;
 
 // The file goes to a private directory on memory-backed storage when there
 // is one: on a disk the file system's create/truncate dwarfs both sides.
-class BenchDir {
+class ScratchDir {
  public:
-  BenchDir() {
+  ScratchDir() {
     std::error_code ec;
     if (!std::filesystem::is_directory("/dev/shm", ec)) return;
-    char templ[] = "/dev/shm/zyrak-eeprom-bench-XXXXXX";
+    char templ[] = "/dev/shm/zyrak-eeprom-benchmark-XXXXXX";
     if (::mkdtemp(templ) != nullptr) dir_ = templ;
   }
-  ~BenchDir() {
+  ~ScratchDir() {
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
@@ -46,8 +46,8 @@ class BenchDir {
   std::string dir_;
 };
 
-BenchDir& Dir() {
-  static BenchDir dir;
+ScratchDir& Dir() {
+  static ScratchDir dir;
   return dir;
 }
 

@@ -3,21 +3,15 @@
 // and received packets cleared.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "SimBench.h"
-#include "core/Discovery.h"
-#include "platform/sim/SimFirmware.h"
 #include "core/ChannelIo.h"
+#include "core/Discovery.h"
 
 namespace zyrak::testing {
 
-inline constexpr uint16_t kType3 = 0x2ED0;
-inline constexpr uint16_t kType2 = 0x2EC3;
-inline constexpr uint16_t kType0 = 0x2EB0;
-
-class FrontEndBench : public SimBench {
+class FrontEndFixture : public SimBench {
  protected:
   void Ready(uint16_t productId = kType3, int32_t inputMode = 0) {
     PlugOne(productId);
@@ -31,13 +25,6 @@ class FrontEndBench : public SimBench {
     Fw().received.clear();
   }
   sim::SimFirmware& Fw() { return Inst(0).Firmware(); }
-  const std::vector<sim::Packet>& Sent() { return Fw().received; }
-  // The text a wrapper packet carries from byte 2.
-  static std::string TextOf(const sim::Packet& p) {
-    std::string t;
-    for (size_t i = 2; i < p.size() && p[i] != 0; ++i) t += static_cast<char>(p[i]);
-    return t;
-  }
   std::vector<uint32_t> Sleeps() { return clock->Sleeps(); }
 };
 

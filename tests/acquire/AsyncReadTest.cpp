@@ -4,7 +4,7 @@
 // running. The pick-up reads afresh with the start's trigger.
 #include <algorithm>
 
-#include "ReadVariantsBench.h"
+#include "ReadVariantsFixture.h"
 #include "acquire/AsyncRead.h"
 #include "acquire/FrameConversion.h"
 #include "usb/Opcodes.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kPixels = 512;
 constexpr uint32_t kRealWaitMs = 10000;
 
-class AsyncReadTest : public ReadVariantsBench {
+class AsyncReadTest : public ReadVariantsFixture {
  protected:
   AsyncWorker& Worker() { return lib->acquire.async[0]; }
   // What the frame buffer decodes to, as the single read would convert it.
@@ -40,9 +40,9 @@ TEST_F(AsyncReadTest, StartThenDoneThenTheFrame) {
   EXPECT_EQ(Row().transfer.trigger, 0);
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 60.0);
   EXPECT_EQ(Decoded(), Meant(kPixels));
-  const auto starts = WithOpcode(op::kStartAcquisition);
+  const auto starts = Received(0, op::kStartAcquisition);
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ((std::vector<uint8_t>(starts[0].begin(), starts[0].begin() + 4)), (std::vector<uint8_t>{2, 0, 0, 1}));
+  EXPECT_EQ(Head(starts[0], 4), (std::vector<uint8_t>{2, 0, 0, 1}));
 }
 
 TEST_F(AsyncReadTest, FrameThatNeverComesEndsWithinTheTimeOut) {
@@ -56,7 +56,7 @@ TEST_F(AsyncReadTest, FrameThatNeverComesEndsWithinTheTimeOut) {
   // nothing can ever signal it.
   const Case cases[] = {{"free running", 0, 10105.0}, {"external trigger", 1, 0.0}};
   for (const Case& c : cases) {
-    SetUp();
+    FreshBench();
     ReadyQuiet(kType3, 1);
     Inst(0).SetFault(sim::Fault::Silent);
     const double t0 = clock->NowMs();
@@ -66,7 +66,6 @@ TEST_F(AsyncReadTest, FrameThatNeverComesEndsWithinTheTimeOut) {
     EXPECT_TRUE(Row().transfer.done->IsSet()) << c.name;
     EXPECT_EQ(Row().transfer.received, 0u) << c.name;
     EXPECT_DOUBLE_EQ(clock->NowMs() - t0, c.waitedMs) << c.name;
-    TearDown();
   }
 }
 
@@ -79,7 +78,7 @@ TEST_F(AsyncReadTest, PickUpReadsAgainWithTheStartsTrigger) {
   EXPECT_EQ(zyrakGetDataUSB(data.data(), 0), static_cast<int32_t>(kPixels));
   EXPECT_FALSE(Worker().Joinable());
   EXPECT_EQ(data, Meant(kPixels));
-  const auto starts = WithOpcode(op::kStartAcquisition);
+  const auto starts = Received(0, op::kStartAcquisition);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[1][1], 1);
   EXPECT_EQ(Row().readTrigger, 1);
@@ -87,8 +86,8 @@ TEST_F(AsyncReadTest, PickUpReadsAgainWithTheStartsTrigger) {
   // One attempt only: a silent instrument fails at once, no abort packet.
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakGetDataUSB(data.data(), 0), -1);
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).size(), 3u);
-  EXPECT_TRUE(WithOpcode(op::kAbortRead).empty());
+  EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 3u);
+  EXPECT_TRUE(Received(0, op::kAbortRead).empty());
   EXPECT_EQ(Row().transfer.status, -1);
 }
 
@@ -103,7 +102,7 @@ TEST_F(AsyncReadTest, RefusedWithoutAReadableChannel) {
 // On the wall clock a worker really blocks. A transfer without limit (an
 // external trigger that never comes) must still end when a new start, the
 // channel's next read or the Library's end comes.
-class AsyncReadRealClock : public ReadVariantsBench {
+class AsyncReadRealClock : public ReadVariantsFixture {
  protected:
   void SetUp() override {
     lib = &ResetLibrary();

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "ReadVariantsBench.h"
+#include "ReadVariantsFixture.h"
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseConversion.h"
 #include "usb/ByteOrder.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kPixels = 512;
 constexpr uint32_t kBitmapBytes = kPixels / 8 * 70;
 
-class LowNoiseTest : public ReadVariantsBench {
+class LowNoiseTest : public ReadVariantsFixture {
  protected:
   // An instrument whose defect bitmap has no defects, except `marks` in rows
   // 0..9 (outside every band used here), with the band 20..30, offset 150.
@@ -45,11 +45,11 @@ TEST_F(LowNoiseTest, SwitchOnLoadsBitmapAndBandThenReadsSeventyRows) {
   clock->ClearSleeps();
   ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
 
-  const auto calib = WithOpcode(op::kLowNoiseCalibMode);
+  const auto calib = Received(0, op::kLowNoiseCalibMode);
   ASSERT_EQ(calib.size(), 1u);
   EXPECT_EQ(calib[0][1], 1);
   EXPECT_EQ(clock->Sleeps().front(), 20u);
-  EXPECT_EQ(WithOpcode(op::kRead64K).size(), 1093u);
+  EXPECT_EQ(Received(0, op::kRead64K).size(), 1093u);
   EXPECT_EQ(Row().lowNoiseMode, 1);
   EXPECT_EQ(Row().lowNoiseFirstRow, 20);
   EXPECT_EQ(Row().lowNoiseLastRow, 30);
@@ -118,14 +118,13 @@ TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
 
 TEST_F(LowNoiseTest, ReadyingSwitchesTheAreaDetectorsOn) {
   for (const char* code : {"spectrometer_type=74", "spectrometer_type=68"}) {
-    SetUp();
+    FreshBench();
     AddAreaDetector();
     EditText({{"spectrometer_type=17", code}, {"lnmode=0", "lnmode=1"}});
     ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
     EXPECT_EQ(Row().lowNoiseMode, 1) << code;
     const auto data = Read();
     EXPECT_EQ(data, Meant(kPixels)) << code;
-    TearDown();
   }
 }
 
@@ -135,7 +134,7 @@ TEST_F(LowNoiseTest, SwitchingOffReadsBinnedLinesAgain) {
   ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
   Read();
   ASSERT_EQ(zyrakSetLowNoiseModeUSB(0, 0), 1);
-  EXPECT_EQ(WithOpcode(op::kLowNoiseCalibMode).back()[1], 0);
+  EXPECT_EQ(Received(0, op::kLowNoiseCalibMode).back()[1], 0);
   const auto data = Read();
   EXPECT_EQ(data, Meant(kPixels));
   EXPECT_EQ(Inst(0).Firmware().state.readVariants.lowNoiseFrames, 1u);
@@ -215,23 +214,22 @@ TEST_F(LowNoiseTest, WriteBackSendsTheWholeImageInSecondMemoryPackets) {
       {"bitmap at an offset", [&] { return zyrakWriteCCDBitmapUSB(1000, some.data(), 5, 0); }, 50, 1000, some},
   };
   for (const Case& c : cases) {
-    SetUp();
+    FreshBench();
     AddAreaDetector();
     ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
     clock->ClearSleeps();
     EXPECT_EQ(c.write(), 1) << c.name;
-    const auto packets = WithOpcode(op::kSecondMemoryWrite);
+    const auto packets = Received(0, op::kSecondMemoryWrite);
     ASSERT_EQ(packets.size(), 1093u) << c.name;
     EXPECT_EQ(std::count(clock->Sleeps().begin(), clock->Sleeps().end(), c.waitMs), 1093) << c.name;
-    EXPECT_EQ((std::vector<uint8_t>(packets[0].begin(), packets[0].begin() + 4)), (std::vector<uint8_t>{52, 0, 0, 0}));
-    EXPECT_EQ((std::vector<uint8_t>(packets[1].begin(), packets[1].begin() + 4)), (std::vector<uint8_t>{52, 0, 64, 1}));
+    EXPECT_EQ(Head(packets[0], 4), (std::vector<uint8_t>{52, 0, 0, 0}));
+    EXPECT_EQ(Head(packets[1], 4), (std::vector<uint8_t>{52, 0, 64, 1}));
     EXPECT_EQ(GetBe16(&packets[1024][1]), 0);  // the address field wraps
     EXPECT_EQ(packets[1092][3], 2);
     EXPECT_TRUE(std::all_of(packets[1092].begin() + 20, packets[1092].end(), [](uint8_t b) { return b == 0xFF; }));
     const auto& second = Memory().second;
     EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), second.begin() + c.at)) << c.name;
     EXPECT_EQ(second[c.at + c.bytes.size()], Memory().raw[(64 * ((c.at + c.bytes.size()) / 60) + (c.at + c.bytes.size()) % 60)]) << c.name;
-    TearDown();
   }
 }
 

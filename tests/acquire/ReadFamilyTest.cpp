@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "ReadVariantsBench.h"
+#include "ReadVariantsFixture.h"
 #include "acquire/ReadResult.h"
 #include "usb/Opcodes.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kPixels = 512;
 
-class ReadFamilyTest : public ReadVariantsBench {
+class ReadFamilyTest : public ReadVariantsFixture {
  protected:
   std::vector<uint16_t> data = std::vector<uint16_t>(4 * kPixels, 0xBEEF);
   bool Untouched() {
@@ -45,7 +45,7 @@ TEST_F(ReadFamilyTest, EachMemberReportsItsPixelCount) {
   // the timed reads only for 14 and 24..26; the 2D read always Received / 2.
   const Case cases[] = {{0, 2, 2}, {24, 4, 4}, {27, 4, 2}, {15, 8, 8}};
   for (const Case& c : cases) {
-    SetUp();
+    FreshBench();
     ReadyQuiet(kType2, c.mode);
     const uint32_t received = 2 * Row().pixelCount;
     data.assign(2 * Row().pixelCount, 0);
@@ -54,7 +54,6 @@ TEST_F(ReadFamilyTest, EachMemberReportsItsPixelCount) {
     EXPECT_EQ(zyrakDataReadUSB_0(0, data.data(), &s, &e, 0), static_cast<int32_t>(received / c.timed)) << c.mode;
     EXPECT_EQ(zyrakDataReadUSB_Mode2D(0, data.data(), 0), static_cast<int32_t>(received / 2)) << c.mode;
     EXPECT_EQ(Row().transfer.received, received);
-    TearDown();
   }
 }
 
@@ -102,7 +101,7 @@ TEST_F(ReadFamilyTest, AveragingWithTheTriggerArmsOnlyTheFirstRead) {
   ReadyQuiet(kType3, 1);
   clock->ScheduleAt(clock->NowMs() + 10, [&] { Inst(0).FireTrigger(); });
   EXPECT_EQ(zyrakAveDataReadUSB(3, 1, data.data(), 0), 1);
-  const auto starts = WithOpcode(op::kStartAcquisition);
+  const auto starts = Received(0, op::kStartAcquisition);
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[0][1], 1);
   EXPECT_EQ(starts[1][1], 0);
@@ -113,7 +112,7 @@ TEST_F(ReadFamilyTest, AveragingNoisyReadsComesCloseToTheLight) {
   ReadyNoisy(kType3, 1, 20, kPixels);
   ASSERT_EQ(zyrakAveDataReadUSB(64, 0, data.data(), 0), 1);
   // The light without noise: the same detector with the noise taken away.
-  SetUp();
+  FreshBench();
   ReadyQuiet(kType3, 1);
   std::vector<uint16_t> quiet(kPixels);
   ASSERT_EQ(zyrakDataReadUSB(0, quiet.data(), 0), static_cast<int32_t>(kPixels));
@@ -186,9 +185,9 @@ TEST_F(ReadFamilyTest, DspReadAveragesOnTheInstrumentAndSkipsSettlingOnceActive)
   clock->ClearSleeps();
   EXPECT_EQ(zyrakDSPDataReadUSB_0(8, 1, 0, 0, data.data(), &s, &e, 0), static_cast<int32_t>(kPixels));
   EXPECT_EQ(clock->Sleeps(), (std::vector<uint32_t>{100, 100, 200}));
-  const auto setup = WithOpcode(op::kDspReadSetup).at(0);
-  EXPECT_EQ((std::vector<uint8_t>(setup.begin(), setup.begin() + 5)), (std::vector<uint8_t>{54, 0, 8, 1, 0}));
-  EXPECT_EQ(WithOpcode(op::kDspReadStart).size(), 1u);
+  const auto setup = Received(0, op::kDspReadSetup).at(0);
+  EXPECT_EQ(Head(setup, 5), (std::vector<uint8_t>{54, 0, 8, 1, 0}));
+  EXPECT_EQ(Received(0, op::kDspReadStart).size(), 1u);
   EXPECT_EQ(Meant(kPixels), std::vector<uint16_t>(data.begin(), data.begin() + kPixels));
   EXPECT_EQ(lib->acquire.dspReadActive, 1);
   EXPECT_GT(e, s);
@@ -207,17 +206,17 @@ TEST_F(ReadFamilyTest, DspReadFailuresAndTheDialect2Path) {
   ReadyQuiet(kType3, 1);
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakDSPDataReadUSB(4, 0, 0, 0, data.data(), 0), -1);
-  EXPECT_EQ(WithOpcode(op::kDspReadSetup).size(), 3u);
-  EXPECT_EQ(WithOpcode(op::kAbortRead).size(), 3u);
+  EXPECT_EQ(Received(0, op::kDspReadSetup).size(), 3u);
+  EXPECT_EQ(Received(0, op::kAbortRead).size(), 3u);
   EXPECT_TRUE(Untouched());
   EXPECT_EQ(zyrakDSPDataReadUSB(4, 0, 0, 0, data.data(), 32), -55);
 
-  SetUp();
+  FreshBench();
   ReadyQuiet(kType2, 0);
   double s = 0, e = 0;
   EXPECT_EQ(zyrakDSPDataReadUSB_0(4, 0, 0, 0, data.data(), &s, &e, 0), static_cast<int32_t>(kPixels));
-  EXPECT_TRUE(WithOpcode(op::kDspReadSetup).empty());
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).size(), 1u);
+  EXPECT_TRUE(Received(0, op::kDspReadSetup).empty());
+  EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 1u);
 }
 
 }  // namespace

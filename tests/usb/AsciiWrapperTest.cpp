@@ -49,9 +49,9 @@ TEST(AsciiWrapper, DecimalAnswerParsesFromByteOneUpToByteSix) {
   }
 }
 
-using AsciiBench = SimBench;
+using AsciiChannel = SimBench;
 
-TEST_F(AsciiBench, QueryRoundTripThroughTheInstrument) {
+TEST_F(AsciiChannel, QueryRoundTripThroughTheInstrument) {
   PlugOne(0x2EC1);
   ASSERT_EQ(RunDiscovery(*lib), 1);
   Inst(0).Firmware().state.asciiAnswers["?ST"] = "12345";
