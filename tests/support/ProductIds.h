@@ -1,7 +1,7 @@
 // The product IDs the instrument tests plug in: one instrument per dialect.
 // Discovery derives the dialect (UsbType) from the product ID alone, so any
-// ID of a type's range would do; these are the ones the shipped demo bench
-// and the docs use.
+// ID of a type's range would do; kType3 and kType2 are the two instruments of
+// the shipped demo bench (tools/benches/three.ini).
 #pragma once
 
 #include <cstdint>
