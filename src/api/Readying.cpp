@@ -17,9 +17,6 @@ constexpr int32_t kMaxPixels = 1 << 22;
 }  // namespace
 
 int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) {
-  if (lib.initFlag == 0) RunDiscovery(lib);
-  if (lib.devicesPresent == 0) return status::kFailed;
-  if (!ValidChannel(ch)) return status::kBadChannel;
   if (p < 1 || p > kMaxPixels) return status::kRefused;
 
   // A pending asynchronous read writes into the buffers about to be replaced.
@@ -55,7 +52,6 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
 }
 
 int32_t CloseChannel(Library& lib, int32_t ch) {
-  if (!ValidChannel(ch)) return status::kBadChannel;
   lib.EndWorkers(ch);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.commandBuffer.reset();

@@ -235,10 +235,10 @@ TEST_F(SideLines, PulseCountSetsTheIntegrationTime) {
   EXPECT_EQ(zyrakSetPulseNo(0, 0), 0);
   EXPECT_EQ(lib->channels[0].integrationTime, 30);
   EXPECT_FALSE(SimLines().pulse.enable);
-  // A new pair is kept for the next count; a bad channel keeps the pair and
-  // still gets the time.
+  // A new pair is kept for the next count; a bad channel is refused and
+  // keeps the pair.
   EXPECT_EQ(zyrakSetExtPulse(1, 0, 1000, 3000, 1, 1, 0), 4000);
-  EXPECT_EQ(zyrakSetPulseNo(2, 40), 2);
+  EXPECT_EQ(zyrakSetPulseNo(2, 40), -55);
   EXPECT_EQ(lib->control.lines.pulseWidth, 1000);
   EXPECT_EQ(zyrakSetPulseNo(2, 0), 2);
   // Totals past 32 bits wrap as the instrument's arithmetic does.
