@@ -32,7 +32,7 @@ int32_t Initialize(Board b, int32_t ch) {
 int32_t GetAdc(Board b, int32_t input, uint32_t* raw, double* value, int32_t ch) {
   return Command(ch, entry::kFull, [&](Library& lib) -> int32_t {
     if (raw == nullptr || value == nullptr) return status::kFailed;
-    if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
+    if (!DialectOf(lib, ch).laserBoard) {
       zyrakGetAnalogIn(3, raw, value, ch);
       return 1;
     }
@@ -42,7 +42,7 @@ int32_t GetAdc(Board b, int32_t input, uint32_t* raw, double* value, int32_t ch)
 
 int32_t SetDac(Board b, int32_t output, int32_t value, int32_t ch) {
   return Command(ch, entry::kFull, [&](Library& lib) {
-    if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
+    if (!DialectOf(lib, ch).laserBoard) {
       zyrakSetAnalogOut(3, value, ch);
       return 1;
     }
