@@ -39,14 +39,16 @@ std::string Text(const char* format, int32_t value) {
   return buf;
 }
 
-bool AsciiType2(const ChannelRow& row) { return row.usbType == 2 && IsAsciiDialect(row.inputMode); }
+// Integration time and timings go as text only to the bridged models of a
+// dialect that has them.
+bool TimingText(const ChannelRow& row) { return DialectOf(row).textWhenBridged && IsAsciiDialect(row.inputMode); }
 
 }  // namespace
 
 int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
   ChannelRow& row = Row(lib, ch);
   row.integrationTime = time;
-  if (AsciiType2(row)) {
+  if (TimingText(row)) {
     // Serial-bridged instruments take the text twice: the bridge drops the
     // first line after a pause.
     const std::string t = Text("I%05d\r\n", time);
@@ -55,10 +57,7 @@ int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
     return time;
   }
   uint8_t* p = Begin(lib, ch, op::kSetIntegrationTime);
-  if (row.usbType == 2)
-    PutLe32(p + 1, static_cast<uint32_t>(time));
-  else
-    PutBe32(p + 1, static_cast<uint32_t>(time));
+  PutDialect32(DialectOf(row), p + 1, static_cast<uint32_t>(time));
   Send(lib, ch, p);
   return time;
 }
@@ -81,8 +80,8 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
 int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second) {
   ChannelRow& row = Row(lib, ch);
   if (second >= 1) row.timingsCount = second;
-  if (row.usbType == 2) {
-    if (IsAsciiDialect(row.inputMode)) {
+  if (DialectOf(row).timingsCommand) {
+    if (TimingText(row)) {
       SendAscii(lib, ch, Text("x%05d\r\n", second));
     } else {
       uint8_t* p = Begin(lib, ch, op::kSetTimings);

@@ -57,7 +57,7 @@ void SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) { return State(lib, ch).block; }
 
 int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (!DialectOf(lib, ch).lowNoiseCalibMode) {
     lib.GetClock().Sleep(kCalibModeWaitMs);
     return 0;
   }

@@ -40,10 +40,10 @@ uint32_t ReadTimeout(const TimeoutInputs& in) {
   return kInfinite;
 }
 
-void BuildStartPacket(uint8_t* p, int32_t trigger, int32_t usbType, uint32_t frameCount) {
+void BuildStartPacket(uint8_t* p, int32_t trigger, const Dialect& d, uint32_t frameCount) {
   p[0] = op::kStartAcquisition;
   p[1] = trigger != 0 ? 1 : 0;
-  if (usbType == 2) return;
+  if (!d.startPacketCarriesFrames) return;
   if (frameCount == 1) {
     p[2] = 0;
     p[3] = 1;
@@ -57,7 +57,7 @@ int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (!row.startPacket) row.startPacket = std::make_unique<Packet>();
   uint8_t* p = row.startPacket->data();
-  BuildStartPacket(p, trigger, row.usbType, row.frameCount);
+  BuildStartPacket(p, trigger, DialectOf(row), row.frameCount);
   if (row.link.device != nullptr && row.link.device->BulkOutEndPt != nullptr) {
     int32_t len = kPacketSize;
     row.link.device->BulkOutEndPt->TransferData(p, len);
@@ -136,7 +136,7 @@ bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
     }
     ++row.readAttempts;
     row.transfer.status = -1;
-    if (row.usbType == 3) SendAbortPacket(lib, ch);
+    if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   return false;
 }

@@ -126,7 +126,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
   auto stamp = [](double* to, double value) {
     if (to != nullptr) *to = value;
   };
-  if (row.usbType == 2) {
+  if (!DialectOf(row).dspAveragedRead) {
     StartTimer(lib);
     stamp(startTime, lib.acquire.readStartTime);
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
@@ -185,7 +185,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     stamp(endTime, lib.acquire.readEndTime);
     if (ok) break;
     ++attempts;
-    if (row.usbType == 3) SendAbortPacket(lib, ch);
+    if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   row.transfer.status = ok ? 1 : -1;
   if (!ok) return status::kFailed;

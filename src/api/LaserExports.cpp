@@ -27,7 +27,7 @@ int32_t Initialize(Library& lib, int32_t ch, Board b) {
 // a read that gets no answer fails rather than leaving the outputs unwritten
 // behind a success.
 int32_t GetAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
+  if (!DialectOf(lib, ch).laserBoard) {
     return control::GetAnalogIn(lib, ch, 3, raw, value);
   }
   return control::ReadAdc(lib, ch, b, input, raw, value);
@@ -35,7 +35,7 @@ int32_t GetAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, 
 
 // Instruments without the board drive analog output 3 instead.
 int32_t SetDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
+  if (!DialectOf(lib, ch).laserBoard) {
     control::SetAnalogOut(lib, ch, 3, value);
     return 1;
   }

@@ -32,7 +32,7 @@ int32_t WarmUpDone(Library& lib, int32_t ch) {
 }
 
 int32_t StopIntegration(Library& lib, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (DialectOf(lib, ch).stopByControlRequest) {
     StopRequestType2(lib, ch);
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "control/Thermistor.h"
 #include "core/Status.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -20,9 +21,9 @@ constexpr uint8_t kFirstOffsetAddress = 14;
 constexpr uint8_t kSecondOffsetAddress = 13;
 constexpr double kTenthsNudge = 0.00001;
 
-// Divider reading of a UsbType 2 instrument: mode and sensor pick the curve.
-// False when the pair has no conversion (temperature left alone).
-bool Type2Temperature(int mode, int sensor, double volts, double& temperature) {
+// Divider reading of an instrument with the 12-bit converter: mode and sensor
+// pick the curve. False when the pair has no conversion (temperature left alone).
+bool Temperature12Bit(int mode, int sensor, double volts, double& temperature) {
   const auto ratioCurve = [&] {
     const double ratio = DividerRatio(volts);
     temperature = ratio > 0 ? CurveB(ratio) : 0.0;
@@ -100,9 +101,10 @@ int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw
 
 int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& raw, double& temperature) {
   const ChannelRow& row = Row(lib, ch);
+  const Dialect& d = DialectOf(row);
   const int mode = (selector >> 4) & 0x0F;
   const int sensor = selector & 0x0F;
-  if (row.usbType == 2 && IsSerialBridged(row.inputMode)) {
+  if (d.textWhenBridged && IsSerialBridged(row.inputMode)) {
     // The bridged models convert themselves; the answer is the result.
     lib.clock->Sleep(kTemperatureTextWaitMs);
     int32_t value = 0;
@@ -110,17 +112,17 @@ int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& ra
     return value;
   }
   uint8_t* p = ChannelPacket(lib, ch, op::kReadTemperature);
-  if (row.usbType == 2) {
+  if (d.analogConverter == AnalogConverter::k12Bit2V5) {
     p[1] = static_cast<uint8_t>(sensor);
     if (!Ask(lib, ch, p)) return status::kFailed;
-    raw = GetLe16(p);
-    Type2Temperature(mode, sensor, raw * 2.5 / 4095, temperature);
+    raw = GetDialect16(d, p);
+    Temperature12Bit(mode, sensor, raw * 2.5 / 4095, temperature);
     return 1;
   }
   if (mode == 1) {
     p[1] = static_cast<uint8_t>(sensor);
     if (!Ask(lib, ch, p)) return status::kFailed;
-    raw = GetBe16(p);
+    raw = GetDialect16(d, p);
     const double ratio = DividerRatio(raw * 2.28 / 1024);
     if (!(ratio > 0)) {
       temperature = 0;
@@ -131,7 +133,7 @@ int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& ra
   }
   p[1] = static_cast<uint8_t>(selector);
   if (!Ask(lib, ch, p)) return status::kFailed;
-  raw = GetBe16(p);
+  raw = GetDialect16(d, p);
   temperature = (raw / 1024.0 * 2280.0 - 500.0) / 10.0;
   return 1;
 }
@@ -171,11 +173,13 @@ int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint) {
 
 int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2) {
+  const Dialect& d = DialectOf(row);
+  if (d.analogOutput) {
     SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
     return 1;
   }
-  if (!IsSerialBridged(row.inputMode)) return status::kBadChannel;
+  // Neither an analog output nor a bridge to take the text: nothing drives the cooler.
+  if (!d.textWhenBridged || !IsSerialBridged(row.inputMode)) return status::kBadChannel;
   if (!SetpointInRange(setpoint)) return status::kRefused;
   return SetTemperatureText(lib, ch, setpoint);
 }

@@ -204,10 +204,11 @@ int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
   Packet& p = lib.CommandPacket(ch);
   p[0] = op::kGatedMode;
   const uint32_t v = static_cast<uint32_t>(value);
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
-    PutLe16(&p[1], v);
-  } else {
+  // The big-endian dialects take all 32 bits, the little-endian one the low 16.
+  if (DialectOf(lib, ch).bigEndianIntegers) {
     PutBe32(&p[1], v);
+  } else {
+    PutLe16(&p[1], v);
   }
   ExchangePacket(lib, ch, p.data(), kToInstrument);
   return lib.lastStatus;

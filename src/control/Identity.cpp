@@ -8,6 +8,7 @@
 #include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -32,10 +33,10 @@ void WriteNumber(Library& lib, int32_t ch, uint8_t number, const char* question)
 }  // namespace
 
 int32_t GetChannelNo(Library& lib, int32_t ch, int32_t& number) {
-  // UsbType 3 keeps the number in its identity block; the others answer the
-  // device-number query (which every type understands).
-  const bool type3 = lib.channels[static_cast<size_t>(ch)].usbType == 3;
-  uint8_t* p = SharedPacket(lib, type3 ? op::kReadIdentity : op::kGetChannelNo);
+  // An instrument with an identity block keeps the number there; the others
+  // answer the device-number query (which every type understands).
+  const bool inBlock = DialectOf(lib, ch).codeStore == CodeStore::kIdentityBlock;
+  uint8_t* p = SharedPacket(lib, inBlock ? op::kReadIdentity : op::kGetChannelNo);
   if (!Ask(lib, ch, p)) return status::kFailed;
   number = p[kNumberByte];
   return number;

@@ -27,7 +27,7 @@ constexpr uint8_t kControlRegister = 25;
 constexpr uint8_t kAdcSelect[] = {2, 3, 4, 5, 1};
 constexpr uint8_t kAdcHigh[] = {8, 9, 10, 11, 7};
 
-bool IsBoardType(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].usbType == 2; }
+bool IsBoardType(Library& lib, int32_t ch) { return DialectOf(lib, ch).laserBoard; }
 
 // Opcode 16 into the laser packet; false when no answer came.
 bool ReadParameters(Library& lib, int32_t ch, uint8_t address) {

@@ -9,6 +9,7 @@
 #include "control/PacketSteps.h"
 #include "core/Status.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -31,11 +32,11 @@ int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
   return lib.lastStatus;
 }
 
-// Shutter on UsbType 2: a text line for bridged models (after the bridge's
-// 100 ms), else an output-bits packet.
+// Shutter on a dialect with shutter lines: a text line for bridged models
+// (after the bridge's 100 ms), else an output-bits packet.
 int32_t Shutter(Library& lib, int32_t ch, const char* text, uint8_t opcode) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2) return lib.lastStatus;
+  if (!DialectOf(row).shutterLines) return lib.lastStatus;
   if (IsSerialBridged(row.inputMode)) {
     lib.clock->Sleep(kShutterTextWaitMs);
     SendText(lib, ch, text);
@@ -53,7 +54,7 @@ int32_t ShutterClose(Library& lib, int32_t ch) { return Shutter(lib, ch, "U0\r\n
 
 int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2 || IsSerialBridged(row.inputMode)) return lib.lastStatus;
+  if (!DialectOf(row).shutterLines || IsSerialBridged(row.inputMode)) return lib.lastStatus;
   uint8_t* p = ChannelPacket(lib, ch, op::kShutterAccess2D);
   p[1] = value;
   Send(lib, ch, p);
@@ -65,7 +66,7 @@ int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
   const int32_t index = static_cast<int8_t>(Row(lib, ch).link.index);
   if (!ValidChannel(index) || Row(lib, index).link.device == nullptr) return status::kBadChannel;
   const ChannelRow& row = Row(lib, index);
-  if (row.usbType != 2) return status::kFailed;
+  if (!DialectOf(row).shutterLines) return status::kFailed;
   if (!IsSerialBridged(row.inputMode)) {
     uint8_t* p = ChannelPacket(lib, index, op::kShutterInverse);
     p[1] = value;
@@ -118,7 +119,7 @@ int32_t GetTtlIn(Library& lib, int32_t ch, int32_t line, uint32_t& value) {
     value = static_cast<uint32_t>(v);
     return 1;
   }
-  if (row.usbType != 2) {
+  if (!DialectOf(row).lineQueriesInChannelPacket) {
     uint8_t* p = SharedPacket(lib, op::kGetTtlIn);
     p[1] = static_cast<uint8_t>(line);
     if (!Ask(lib, ch, p)) return status::kFailed;
@@ -142,19 +143,19 @@ int32_t GetAnalogIn(Library& lib, int32_t ch, uint8_t line, uint32_t& raw, doubl
     volts = v * 2.5 / 4096;
     return 1;
   }
-  // UsbType 2 converts with its 12-bit 2.5 V converter, the others with a
-  // 10-bit 2.28 V one; both answer high byte first.
-  const bool type2 = row.usbType == 2;
-  uint8_t* p = type2 ? ChannelPacket(lib, ch, op::kGetAnalogIn) : SharedPacket(lib, op::kGetAnalogIn);
+  // Every dialect answers high byte first, whatever its integer order.
+  const Dialect& d = DialectOf(row);
+  uint8_t* p = d.lineQueriesInChannelPacket ? ChannelPacket(lib, ch, op::kGetAnalogIn)
+                                            : SharedPacket(lib, op::kGetAnalogIn);
   p[1] = line;
   if (!Ask(lib, ch, p)) return status::kFailed;
   raw = GetBe16(p);
-  volts = type2 ? raw * 2.5 / 4096 : raw * 2.28 / 1024;
+  volts = d.analogConverter == AnalogConverter::k12Bit2V5 ? raw * 2.5 / 4096 : raw * 2.28 / 1024;
   return 1;
 }
 
 int32_t SetAnalogOut(Library& lib, int32_t ch, uint8_t line, int32_t value) {
-  if (Row(lib, ch).usbType == 2) return status::kFailed;
+  if (!DialectOf(Row(lib, ch)).analogOutput) return status::kFailed;
   uint8_t* p = SharedPacket(lib, op::kSetAnalogOut);
   p[1] = line;
   PutBe16(p + 2, static_cast<uint32_t>(value));
@@ -183,7 +184,8 @@ int32_t SetExtLine(Library& lib, int32_t ch, uint8_t line, uint32_t on) {
 int32_t PulseTotalTime(int32_t usbType, const PulseProgram& p) {
   // The instrument's arithmetic: 32-bit unsigned, wrapping.
   const uint32_t t = (static_cast<uint32_t>(p.width) + p.gap) * p.count;
-  if (usbType != 2) return static_cast<int32_t>(t + static_cast<uint32_t>(p.delay));
+  if (!DialectFor(usbType).pulseTotalInBoardClock)
+    return static_cast<int32_t>(t + static_cast<uint32_t>(p.delay));
   const double total = std::trunc(t * 10.0 + p.delay * 0.025);
   // Beyond 32 bits the conversion has no defined result: saturate.
   return static_cast<int32_t>(std::clamp<double>(total, std::numeric_limits<int32_t>::min(),

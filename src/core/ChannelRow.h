@@ -11,6 +11,7 @@
 #include "platform/Event.h"
 #include "usb/CommandChannel.h"
 #include "usb/DeviceLink.h"
+#include "usb/Dialect.h"
 
 namespace zyrak {
 
@@ -34,7 +35,7 @@ struct ChannelRow {
   ChannelRow& operator=(const ChannelRow&) = delete;
 
   DeviceLink link;  // the device, its bus position, opened or not
-  int32_t usbType = 0;
+  int32_t usbType = 0;  // set by discovery from the product ID; DialectOf(row) speaks it
 
   // Allocated by readying (zyrakTestUSB), freed by zyrakCloseUSB.
   std::unique_ptr<Packet> commandBuffer;
@@ -76,5 +77,11 @@ struct ChannelRow {
 };
 
 inline bool ValidChannel(int32_t ch) { return ch >= 0 && ch < kChannelCount; }
+
+// The channel's wire dialect. It is looked up from usbType on every use rather
+// than kept beside it: usbType is what discovery sets, what GetUSBType reports
+// and what a test may set, and a second copy could fall out of step with it.
+// The lookup is a three-entry table, nothing next to a USB transfer.
+inline const Dialect& DialectOf(const ChannelRow& row) { return DialectFor(row.usbType); }
 
 }  // namespace zyrak

@@ -90,4 +90,9 @@ class Library {
   ident::IdentState ident;
 };
 
+// The wire dialect of a channel inside the table.
+inline const Dialect& DialectOf(const Library& lib, int32_t ch) {
+  return DialectOf(lib.channels[static_cast<size_t>(ch)]);
+}
+
 }  // namespace zyrak

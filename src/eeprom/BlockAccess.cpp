@@ -11,7 +11,7 @@
 namespace zyrak::eeprom {
 
 int32_t EraseBlock(Library& lib, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (!DialectOf(lib, ch).eepromErase) {
     lib.GetClock().Sleep(kEraseWaitMs);
     return 0;
   }

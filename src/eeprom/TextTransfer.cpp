@@ -11,6 +11,7 @@
 #include "eeprom/IdentityRegisters.h"
 #include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
+#include "usb/Dialect.h"
 
 namespace zyrak::eeprom {
 
@@ -182,12 +183,12 @@ int32_t WriteText3(Library& lib, int32_t ch, const std::string& path) {
 }
 
 int32_t ReadText(Library& lib, int32_t ch, const std::string& path) {
-  return lib.channels[static_cast<size_t>(ch)].usbType == 2 ? ReadText2(lib, ch, path) : ReadText3(lib, ch, path);
+  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? ReadText2(lib, ch, path) : ReadText3(lib, ch, path);
 }
 
 int32_t WriteText(Library& lib, int32_t ch, const std::string& path) {
-  return lib.channels[static_cast<size_t>(ch)].usbType == 2 ? WriteText2(lib, ch, path)
-                                                            : WriteText3(lib, ch, path);
+  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? WriteText2(lib, ch, path)
+                                                                : WriteText3(lib, ch, path);
 }
 
 }  // namespace zyrak::eeprom
