@@ -213,7 +213,7 @@ int RunColor(ColorOptions o) {
   }
   // Without its table the library finds every tristimulus weight zero and
   // calls the spectrum black; the table is the cause to name.
-  if (noTable) return Error(kFailed, ColorTableProblem() + "; ZYRAK_DATA_DIR names a directory that has it");
+  if (noTable) return Error(kFailed, ColorTableProblem());
   if (status != 1) {
     const std::string why = status == -1    ? "no instrument was found"
                             : status == -2  ? "the spectrum is black (X + Y + Z is zero)"

@@ -81,7 +81,7 @@ int Cooler(const ControlOptions& o) {
 
 // The library's confirmations: shown on stderr, answered from stdin (or by --yes).
 bool Ask(bool yes, const std::string& text) {
-  std::fprintf(stderr, "%s\n", Prefixed(text).c_str());
+  std::fprintf(stderr, "%s\n", Prefixed(text + (yes ? " (answered yes: --yes)" : "")).c_str());
   if (yes) return true;
   std::fprintf(stderr, "continue? [y/N] ");
   std::string reply;

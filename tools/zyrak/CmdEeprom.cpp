@@ -5,6 +5,7 @@
 //   zyrak eeprom coeff [--channel N] [--json]
 //   zyrak eeprom dump FILE.bin [--channel N]
 //   zyrak eeprom write-text FILE [--channel N] [--yes]
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,9 @@ int Coeff(const EepromOptions& o) {
 
 // Where the image goes: a temporary file beside FILE, renamed over it once
 // the whole memory is read. So an unwritable place is found before 64 KB are
-// read, and a failed read leaves an existing FILE as it was.
+// read, and a failed read leaves an existing FILE as it was. A FILE that is
+// not a regular file (a device, a pipe; "-" for standard output) is opened
+// up front and written in place: renaming over it would replace the node.
 class ImageFile {
  public:
   explicit ImageFile(std::string target) : target_(std::move(target)) {}
@@ -108,9 +111,18 @@ class ImageFile {
 
   // "" when writable, else why not.
   std::string Open() {
+    if (target_ == "-") {
+      fd_ = ::dup(STDOUT_FILENO);
+      return fd_ >= 0 ? "" : "cannot write to standard output";
+    }
     std::error_code ec;
-    if (fs::is_directory(target_, ec)) return target_ + " is a directory";
-    if (fs::exists(target_, ec) && ::access(target_.c_str(), W_OK) != 0)
+    const fs::file_status st = fs::status(target_, ec);
+    if (fs::is_directory(st)) return target_ + " is a directory";
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+      return fd_ >= 0 ? "" : "cannot write " + target_ + ": " + std::strerror(errno);
+    }
+    if (fs::exists(st) && ::access(target_.c_str(), W_OK) != 0)
       return "cannot write " + target_ + ": " + std::strerror(errno);
     const fs::path dir = fs::path(target_).parent_path();
     temp_ = ((dir.empty() ? fs::path(".") : dir) / (fs::path(target_).filename().string() + ".XXXXXX")).string();
@@ -129,14 +141,15 @@ class ImageFile {
     size_t left = bytes.size();
     while (left > 0) {
       const ssize_t w = ::write(fd_, p, left);
-      if (w <= 0) return "cannot write " + target_ + ": " + std::strerror(errno);
+      if (w <= 0) return "cannot write " + target_ + ": " + std::strerror(w < 0 ? errno : ENOSPC);
       p += w;
       left -= static_cast<size_t>(w);
     }
     const int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0) return "cannot write " + target_ + ": " + std::strerror(errno);
-    ::chmod(temp_.c_str(), 0644 & ~CurrentUmask());
+    if (temp_.empty()) return {};
+    ::chmod(temp_.c_str(), 0666 & ~CurrentUmask());
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) return "cannot write " + target_ + ": " + std::strerror(errno);
     temp_.clear();
     return {};
@@ -178,7 +191,7 @@ int Dump(const EepromOptions& o) {
   }
   image.resize(kBlocks * 60);
   if (const std::string why = file.Commit(image); !why.empty()) return Error(kFailed, why);
-  Note(std::to_string(image.size()) + " bytes written to " + o.file);
+  Note(std::to_string(image.size()) + " bytes written to " + (o.file == "-" ? "standard output" : o.file));
   return kOk;
 }
 
@@ -240,7 +253,7 @@ void AddEeprom(CLI::App& app, Commands& commands) {
   on(coeff, &Coeff);
 
   CLI::App* dump = eeprom->add_subcommand("dump", "copy the 64 KB memory (65,580 bytes) into FILE, with progress");
-  dump->add_option("FILE", o->file, "image to write")->required();
+  dump->add_option("FILE", o->file, "image to write; - for standard output")->required();
   on(dump, &Dump);
 
   CLI::App* write = eeprom->add_subcommand("write-text", "replace the instrument's parameter text with FILE");

@@ -26,13 +26,14 @@ std::string ColorTableProblem() {
     const std::uintmax_t size = fs::file_size(place, ec);
     if (!ec && size < kTableBytes)
       return "colour table " + place + " is damaged: " + std::to_string(size) + " bytes, a complete one has " +
-             std::to_string(kTableBytes);
+             std::to_string(kTableBytes) + "; replace it";
     return "colour table " + place + " could not be read";
   }
   std::string list;
   for (const auto& place : searched) list += (list.empty() ? "" : ", ") + place;
   return std::string("colour table ") + kName + " not found (searched: " + list +
-         (dataDirNote.empty() ? "" : "; " + dataDirNote) + ")";
+         (dataDirNote.empty() ? "" : "; " + dataDirNote) +
+         "); set ZYRAK_DATA_DIR to the directory that holds it (a build has it in build/data)";
 }
 
 }  // namespace zyrak::cli

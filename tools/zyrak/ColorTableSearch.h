@@ -7,8 +7,9 @@
 
 namespace zyrak::cli {
 
-// "colour table ColorVal.zrk not found (searched: ./ColorVal.zrk, ...)", or,
-// when one of the places has a file, that it could not be read from there.
+// "colour table ColorVal.zrk not found (searched: ./ColorVal.zrk, ...); set
+// ZYRAK_DATA_DIR ...", or, when one of the places has a file, that it could
+// not be read from there.
 std::string ColorTableProblem();
 
 }  // namespace zyrak::cli

@@ -53,7 +53,7 @@ int Help(CLI::App& app, const std::vector<std::string>& topic) {
       next = at->get_subcommand(word);
     } catch (const CLI::OptionNotFound&) {
     }
-    if (next == nullptr || next->get_name() == "help") {
+    if (next == nullptr) {
       SetCommandName("help");
       return Error(kUsage, "no command '" + (path.empty() ? "" : path + " ") + word + "'; 'zyrak --help' lists them");
     }
