@@ -68,7 +68,11 @@ int Text(const EepromOptions& o) {
   TempFile temp;
   const std::string path = o.out.empty() ? temp.Path() : o.out;
   if (path.empty()) return Error(kFailed, "cannot make a temporary file");
-  const int32_t r = zyrakReadEEPROMUSB(path.c_str(), o.channel);
+  int32_t r = 0;
+  {
+    WaitNotice wait("reading the parameter text from channel " + std::to_string(o.channel), 2000);
+    r = zyrakReadEEPROMUSB(path.c_str(), o.channel);
+  }
   if (o.out.empty()) {
     std::ifstream in(path, std::ios::binary);
     std::cout << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) << std::flush;

@@ -40,7 +40,12 @@ int ReadyChannel(ReadSettings& s) {
     GetUSBType(&usbType, s.channel);
     s.mode = usbType == 3 ? 1 : 0;
   }
-  const int32_t r = zyrakTestUSB(0, s.pixels, s.mode, s.channel, 0);
+  int32_t r = 0;
+  {
+    // Readying reads the instrument's parameter text; one that does not answer takes seconds.
+    WaitNotice wait("readying channel " + std::to_string(s.channel), 2000);
+    r = zyrakTestUSB(0, s.pixels, s.mode, s.channel, 0);
+  }
   if (r != 1)
     return Error(kFailed, "channel " + std::to_string(s.channel) + " could not be readied with " +
                               std::to_string(s.pixels) + " pixels, input mode " + std::to_string(s.mode) +
