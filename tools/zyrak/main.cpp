@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     const CLI::App* at = Chosen(app, name);
     const std::string command = "zyrak" + (name.empty() ? "" : " " + name);
     std::string why = e.what();
-    if (!at->get_subcommands({}).empty() && at->get_subcommands().empty()) {
+    const bool commandMissing = std::string(e.what()).find("subcommand is required") != std::string::npos;
+    if (commandMissing && !at->get_subcommands({}).empty()) {
       // A group without its sub-command: say which words it knows.
       std::string known;
       for (const CLI::App* sub : at->get_subcommands({}))
@@ -150,5 +152,10 @@ int main(int argc, char** argv) {
     std::cerr << chosen->help();
     return kUsage;
   }
-  return (*run)();
+  try {
+    return (*run)();
+  } catch (const std::exception& e) {
+    // Out of memory for a huge --count or --pixels, say: a message, not an abort.
+    return Error(kFailed, std::string("stopped: ") + e.what());
+  }
 }
