@@ -29,7 +29,7 @@ std::unique_ptr<KernelDriver> MakeUsbDriver() {
 
 std::unique_ptr<KernelDriver> ChooseDriver() {
   const char* env = std::getenv("ZYRAK_SIMULATOR");
-  if (env == nullptr || *env == '\0') return MakeUsbDriver();
+  if (env == nullptr || *env == '\0' || std::string(env) == "0") return MakeUsbDriver();  // 0: off
   std::string error;
   if (auto d = MakeSimDriver(env, error)) return d;
   std::fprintf(stderr, "zyrakusb: ZYRAK_SIMULATOR: %s\n", error.c_str());
