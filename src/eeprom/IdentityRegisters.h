@@ -11,8 +11,6 @@ class Library;
 
 namespace zyrak::eeprom {
 
-inline constexpr uint16_t kOurVendorId = 0x7A2E;
-
 // Opcode 16 from register 0; the IDs come back low byte first.
 void ReadVidPid(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId);
 // Writes the 0xC0 boot header with the IDs, after the user agreed.

@@ -9,6 +9,7 @@
 #include "core/EepromState.h"
 #include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
+#include "platform/InstrumentClass.h"
 #include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 #include "usb/Dialect.h"
@@ -169,7 +170,7 @@ int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
   SendItems(lib, ch, StreamItems(file, /*skipComments=*/true), /*dialect3=*/false);
   file.close();
   WriteDeviceNo(lib, ch, static_cast<uint8_t>(ch));
-  if (vendorId == kOurVendorId && productId != 0 && productId != 0xFFFF) WriteVidPid(lib, ch, vendorId, productId);
+  if (vendorId == kInstrumentVendorId && productId != 0 && productId != 0xFFFF) WriteVidPid(lib, ch, vendorId, productId);
   return lib.lastStatus;
 }
 

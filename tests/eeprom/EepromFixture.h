@@ -8,7 +8,7 @@
 #include <string>
 
 #include "SimBench.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 
 namespace zyrak::testing {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/BenchConfig.h"
-#include "platform/sim/DetectorState.h"
-#include "platform/sim/FrontEndState.h"
-#include "platform/sim/LinesState.h"
-#include "platform/sim/MemoryState.h"
-#include "platform/sim/ReadVariantsState.h"
+#include "sim/BenchConfig.h"
+#include "sim/DetectorState.h"
+#include "sim/FrontEndState.h"
+#include "sim/LinesState.h"
+#include "sim/MemoryState.h"
+#include "sim/ReadVariantsState.h"
 
 namespace zyrak::sim {
 

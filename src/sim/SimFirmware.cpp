@@ -1,9 +1,9 @@
-#include "platform/sim/SimFirmware.h"
+#include "sim/SimFirmware.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "usb/Opcodes.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 

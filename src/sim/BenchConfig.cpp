@@ -1,4 +1,4 @@
-#include "platform/sim/BenchConfig.h"
+#include "sim/BenchConfig.h"
 
 #include <cerrno>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/sim/BenchConfig.h"
+#include "sim/BenchConfig.h"
 
 namespace zyrak::sim {
 

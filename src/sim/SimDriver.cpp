@@ -1,4 +1,4 @@
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDriver.h"
 
 namespace zyrak::sim {
 
@@ -9,18 +9,41 @@ SimDriver::SimDriver(const BenchConfig& bench) {
 SimDriver::~SimDriver() = default;
 
 SimInstrument& SimDriver::Add(const InstrumentConfig& config) {
+  Lock lock(mutex_);
   instruments_.push_back(std::make_unique<SimInstrument>(config));
   instruments_.back()->SetClock(clock_);
   return *instruments_.back();
 }
 
 void SimDriver::SetClock(std::shared_ptr<Clock> clock) {
+  Lock lock(mutex_);
   clock_ = std::move(clock);
   for (auto& i : instruments_) i->SetClock(clock_);
 }
 
+size_t SimDriver::InstrumentCount() const {
+  Lock lock(mutex_);
+  return instruments_.size();
+}
+
+SimInstrument& SimDriver::Instrument(size_t i) {
+  Lock lock(mutex_);
+  return *instruments_.at(i);
+}
+
+void SimDriver::ClearRequests() {
+  Lock lock(mutex_);
+  requests_.clear();
+}
+
+void SimDriver::SetRecording(bool on) {
+  Lock lock(mutex_);
+  recording_ = on;
+}
+
 int SimDriver::CountInterfaces(const Guid& cls) {
   if (!(cls == kInstrumentClass)) return 0;
+  Lock lock(mutex_);
   int n = 0;
   for (const auto& i : instruments_) n += i->Present() ? 1 : 0;
   return n;
@@ -28,6 +51,7 @@ int SimDriver::CountInterfaces(const Guid& cls) {
 
 Handle SimDriver::Open(const Guid& cls, int index) {
   if (!(cls == kInstrumentClass) || index < 0) return kInvalidHandle;
+  Lock lock(mutex_);
   int seen = 0;
   for (size_t i = 0; i < instruments_.size(); ++i) {
     if (!instruments_[i]->Present()) continue;
@@ -41,30 +65,40 @@ Handle SimDriver::Open(const Guid& cls, int index) {
 }
 
 void SimDriver::Close(Handle h) {
-  const auto it = handles_.find(h);
-  if (it == handles_.end()) return;
+  SimInstrument* inst = nullptr;
+  {
+    Lock lock(mutex_);
+    const auto it = handles_.find(h);
+    if (it == handles_.end()) return;
+    inst = instruments_[it->second].get();
+    handles_.erase(it);
+  }
   // Closing a handle ends whatever it still had outstanding.
-  instruments_[it->second]->FailPending(-1, syserr::kOperationAborted);
-  handles_.erase(it);
+  inst->FailPending(-1, syserr::kOperationAborted);
 }
 
 IoResult SimDriver::Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
-  const auto it = handles_.find(h);
-  if (recording_) {
-    RecordedRequest rec;
-    rec.instrument = it == handles_.end() ? -1 : static_cast<int>(it->second);
-    rec.code = code;
-    rec.in.assign(in.begin(), in.end());
-    rec.outSize = out.size();
-    requests_.push_back(std::move(rec));
+  SimInstrument* inst = nullptr;
+  {
+    Lock lock(mutex_);
+    const auto it = handles_.find(h);
+    if (it != handles_.end()) inst = instruments_[it->second].get();
+    if (recording_) {
+      RecordedRequest rec;
+      rec.instrument = it == handles_.end() ? -1 : static_cast<int>(it->second);
+      rec.code = code;
+      rec.in.assign(in.begin(), in.end());
+      rec.outSize = out.size();
+      requests_.push_back(std::move(rec));
+    }
   }
-  if (it == handles_.end()) {
+  if (inst == nullptr) {
     done.bytes = 0;
     done.error = syserr::kInvalidHandle;
     done.complete = true;
     return {IoStatus::Failed, 0, syserr::kInvalidHandle};
   }
-  return instruments_[it->second]->Control(code, in, out, done);
+  return inst->Control(code, in, out, done);
 }
 
 }  // namespace zyrak::sim

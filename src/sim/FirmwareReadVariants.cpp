@@ -3,9 +3,9 @@
 // the set-up count before it sends one frame.
 #include <algorithm>
 
-#include "platform/sim/SimDetector.h"
-#include "platform/sim/SimFirmware.h"
-#include "usb/Opcodes.h"
+#include "sim/SimDetector.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sim/SimFirmware.h"
-#include "platform/sim/SimMemory.h"
-#include "usb/ByteOrder.h"
-#include "usb/Opcodes.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimMemory.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 
@@ -134,7 +134,7 @@ void SetDeviceNo(SimFirmware& fw, const Packet& c) { Memory(fw).deviceNo = c[1];
 
 void GetDeviceNo(SimFirmware& fw, const Packet&) {
   Packet a{};
-  a[0] = op::kGetChannelNo;
+  a[0] = op::kGetDeviceNo;
   a[15] = Memory(fw).deviceNo;
   fw.QueueAnswer(a);
 }
@@ -153,8 +153,8 @@ void RegisterEepromOpcodes(HandlerTable& t) {
   t.Set(op::kSecondMemoryWrite, SecondMemoryWrite);
   t.Set(op::kRead64K, BlockRead);
   t.Set(op::kEepromErase, Erase);
-  t.Set(op::kSetChannelNo, SetDeviceNo);
-  t.Set(op::kGetChannelNo, GetDeviceNo);
+  t.Set(op::kSetDeviceNo, SetDeviceNo);
+  t.Set(op::kGetDeviceNo, GetDeviceNo);
 }
 
 }  // namespace zyrak::sim

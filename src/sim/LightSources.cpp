@@ -1,4 +1,4 @@
-#include "platform/sim/LightSources.h"
+#include "sim/LightSources.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "usb/RequestBlock.h"
+#include "platform/RequestBlock.h"
 
-#include "usb/ByteOrder.h"
+#include "platform/LittleEndian.h"
 
 namespace zyrak {
 

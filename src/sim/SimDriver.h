@@ -1,15 +1,22 @@
 // The simulated bench as a driver: hosts virtual instruments in-process and
 // answers the same I/O control requests the real driver does. Records every
 // request it receives so tests can check bytes on the wire.
+//
+// Threads: the device table (instruments, handles, the recorder, the clock)
+// has its own mutex, held only to look things up, count or record; a request
+// itself runs under its instrument's lock (SimInstrument.h) once the table's
+// is released. Counting asks instruments whether they are present with the
+// table locked: table then instrument, never the other way round.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/KernelDriver.h"
-#include "platform/sim/BenchConfig.h"
-#include "platform/sim/SimInstrument.h"
+#include "sim/BenchConfig.h"
+#include "sim/SimInstrument.h"
 
 namespace zyrak::sim {
 
@@ -31,13 +38,17 @@ class SimDriver final : public KernelDriver {
   // instruments added later get it too.
   void SetClock(std::shared_ptr<Clock> clock);
   void AttachClock(std::shared_ptr<Clock> clock) override { SetClock(std::move(clock)); }
-  size_t InstrumentCount() const { return instruments_.size(); }
-  SimInstrument& Instrument(size_t i) { return *instruments_.at(i); }
+  size_t InstrumentCount() const;
+  // Instruments stay where they are once added; the reference lasts as long
+  // as the driver.
+  SimInstrument& Instrument(size_t i);
 
+  // Every request so far. Not locked: read it only while no request is under
+  // way (no worker running, or it joined).
   const std::vector<RecordedRequest>& Requests() const { return requests_; }
-  void ClearRequests() { requests_.clear(); }
+  void ClearRequests();
   // Recording costs an allocation per request; benchmarks turn it off.
-  void SetRecording(bool on) { recording_ = on; }
+  void SetRecording(bool on);
 
   int CountInterfaces(const Guid& cls) override;
   Handle Open(const Guid& cls, int index) override;
@@ -46,6 +57,9 @@ class SimDriver final : public KernelDriver {
   std::string Name() const override { return "simulator"; }
 
  private:
+  using Lock = std::lock_guard<std::mutex>;
+
+  mutable std::mutex mutex_;
   std::vector<std::unique_ptr<SimInstrument>> instruments_;
   std::map<Handle, size_t> handles_;
   Handle nextHandle_ = 100;

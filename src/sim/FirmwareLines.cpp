@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sim/SimFirmware.h"
-#include "platform/sim/SimMemory.h"
-#include "usb/ByteOrder.h"
-#include "usb/Opcodes.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimMemory.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 
@@ -149,7 +149,7 @@ void RegisterLinesOpcodes(HandlerTable& t) {
   t.Set(op::kOutputBitsOn, BitsOn);
   t.Set(op::kOutputBitsOff, BitsOff);
   t.Set(op::kLedDelay, LedDelay);
-  t.Set(op::kReadTemperature, SensorOrResetFlag);
+  t.Set(op::kSensorOrResetFlag, SensorOrResetFlag);
   t.Set(op::kSetEosPulse, EosPulse);
   t.Set(op::kSetTtlOut, TtlOut);
   t.Set(op::kGetTtlIn, TtlIn);

@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/SimDetector.h"
-#include "platform/sim/SimFirmware.h"
-#include "usb/ByteOrder.h"
-#include "usb/Opcodes.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimDetector.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 
@@ -119,8 +119,8 @@ void FrontEndTextCommand(SimFirmware& fw, const std::string& text) {
 void RegisterFrontEndOpcodes(HandlerTable& t) {
   t.Set(op::kGatedMode, GatedMode);
   t.Set(op::kSetLamp, Lamp);
-  t.Set(op::kRegisterControl, FirstBoard);
-  t.Set(op::kRegisterControl2, SecondBoard);
+  t.Set(op::kLaserBoard1, FirstBoard);
+  t.Set(op::kLaserBoard2, SecondBoard);
 }
 
 }  // namespace zyrak::sim

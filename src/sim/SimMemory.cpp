@@ -1,16 +1,18 @@
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "eeprom/ModelSections.h"
-#include "platform/sim/SimFirmware.h"
+#include "sim/SimFirmware.h"
 
 namespace zyrak::sim {
 
 namespace {
+
+// The model section of detector code 17, where the time base and unit live.
+constexpr const char* kModelSection = "MODEL_17";
 
 constexpr uint8_t kLineEnd = 0x08;
 constexpr uint8_t kTextEnd = 0x07;
@@ -83,7 +85,7 @@ std::string DefaultParameterText(const InstrumentConfig& config) {
     << "bad_pixel_num=0\n"
     << "[EEPROM]\n"
     << "Hardware Code=HW" << config.serial << "\n"
-    << "[" << eeprom::ModelSectionName(kSimDetectorCode) << "]\n"
+    << "[" << kModelSection << "]\n"
     << "inttime_base=200\n"
     << "inttime_unit=1\n";
   return t.str();

@@ -1,9 +1,9 @@
 // Configuration, reset, stop, warm-up, laser status and the text dialect.
 #include <string>
 
-#include "platform/sim/SimFirmware.h"
-#include "usb/ByteOrder.h"
-#include "usb/Opcodes.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sim/SimDetector.h"
-#include "platform/sim/SimFirmware.h"
-#include "usb/ByteOrder.h"
-#include "usb/Opcodes.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimDetector.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimOpcodes.h"
 
 namespace zyrak::sim {
 
@@ -90,11 +90,11 @@ void RegisterAcquireOpcodes(HandlerTable& t) {
   t.Set(op::kSetIntegrationTime, SetIntegrationTime);
   t.Set(op::kStartAcquisition, StartAcquisition);
   t.Set(op::kSetTimings, SetTimings);
-  t.Set(op::kSetTimeBase, SetTimeBase);
+  t.Set(op::kTimeBaseOrResetFlag, SetTimeBase);
   t.Set(op::kGetIntegrationTime, GetIntegrationTime);
   t.Set(op::kSetTimeUnit, SetTimeUnit);
   t.Set(op::kGetTimeUnit, GetTimeUnit);
-  t.Set(op::kAbortRead, AbortRead);
+  t.Set(op::kAbortOrLowNoiseMode, AbortRead);
   t.Set(op::kSetTimeBase0, SetTimeBase0);
   t.Set(op::kSetQX340Para, SetQX340Para);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/BenchConfig.h"
-#include "platform/sim/MemoryState.h"
+#include "sim/BenchConfig.h"
+#include "sim/MemoryState.h"
 
 namespace zyrak::sim {
 

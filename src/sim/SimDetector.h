@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/sim/BenchConfig.h"
+#include "sim/BenchConfig.h"
 
 namespace zyrak::sim {
 

@@ -1,12 +1,12 @@
-#include "platform/sim/SimDetector.h"
+#include "sim/SimDetector.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/sim/LightSources.h"
-#include "platform/sim/SimFirmware.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/LightSources.h"
+#include "sim/SimFirmware.h"
+#include "sim/SimMemory.h"
 
 namespace zyrak::sim {
 

@@ -1,14 +1,14 @@
-#include "platform/sim/SimInstrument.h"
+#include "sim/SimInstrument.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Completion.h"
-#include "platform/sim/SimDetector.h"
-#include "usb/ByteOrder.h"
-#include "usb/Descriptors.h"
-#include "usb/IoctlCodes.h"
-#include "usb/RequestBlock.h"
+#include "platform/DescriptorCodes.h"
+#include "platform/IoctlCodes.h"
+#include "platform/RequestBlock.h"
+#include "sim/SimByteOrder.h"
+#include "sim/SimDetector.h"
 
 namespace zyrak::sim {
 
@@ -37,24 +37,64 @@ std::vector<uint8_t> StringDescriptor(const std::string& s) {
 SimInstrument::SimInstrument(const InstrumentConfig& config)
     : config_(config), firmware_(config), present_(config.fault != Fault::Unplugged), fault_(config.fault) {}
 
-SimInstrument::~SimInstrument() { FailPending(-1, syserr::kDeviceNotConnected); }
+SimInstrument::~SimInstrument() {
+  Lock lock(mutex_);
+  FailPendingLocked(-1, syserr::kDeviceNotConnected);
+}
+
+bool SimInstrument::Present() const {
+  Lock lock(mutex_);
+  return present_;
+}
 
 void SimInstrument::Unplug() {
+  Lock lock(mutex_);
+  UnplugLocked();
+}
+
+void SimInstrument::UnplugLocked() {
   present_ = false;
-  FailPending(-1, syserr::kDeviceNotConnected);
+  FailPendingLocked(-1, syserr::kDeviceNotConnected);
 }
 
 void SimInstrument::Plug() {
+  Lock lock(mutex_);
   present_ = true;
   if (fault_ == Fault::Unplugged) fault_ = Fault::None;
 }
 
 void SimInstrument::SetFault(Fault f) {
+  Lock lock(mutex_);
   fault_ = f;
-  if (f == Fault::Unplugged) Unplug();
+  if (f == Fault::Unplugged) UnplugLocked();
+}
+
+Fault SimInstrument::CurrentFault() const {
+  Lock lock(mutex_);
+  return fault_;
+}
+
+uint32_t SimInstrument::AbortRequests() const {
+  Lock lock(mutex_);
+  return aborts_;
+}
+
+uint32_t SimInstrument::PortCycles() const {
+  Lock lock(mutex_);
+  return cycles_;
+}
+
+void SimInstrument::SetClock(std::shared_ptr<Clock> clock) {
+  Lock lock(mutex_);
+  clock_ = std::move(clock);
 }
 
 void SimInstrument::FailPending(int endpoint, uint32_t error) {
+  Lock lock(mutex_);
+  FailPendingLocked(endpoint, error);
+}
+
+void SimInstrument::FailPendingLocked(int endpoint, uint32_t error) {
   std::deque<PendingIn> keep;
   std::deque<PendingIn> fail;
   for (auto& p : pending_) (endpoint < 0 || p.endpoint == endpoint ? fail : keep).push_back(p);
@@ -74,18 +114,25 @@ void SimInstrument::DeliverAnswers() {
   }
 }
 
+void SimInstrument::ExposureDue(uint64_t seq) {
+  CompleteExposure(firmware_, seq);
+  DeliverAnswers();
+}
+
 void SimInstrument::ScheduleExposure(double delayMs) {
   const uint64_t seq = firmware_.state.detector.exposureSeq;
   if (!clock_) {
-    CompleteExposure(firmware_, seq);
-    DeliverAnswers();
+    ExposureDue(seq);
     return;
   }
+  // The timer runs on whichever thread next sleeps or waits on the clock,
+  // never under this instrument's lock (the clock runs timers outside its own
+  // and the simulator never waits on the clock), so it takes the lock itself.
   std::weak_ptr<int> alive = alive_;
   clock_->ScheduleAt(clock_->NowMs() + delayMs, [this, alive, seq] {
-    if (alive.expired() || !present_) return;
-    CompleteExposure(firmware_, seq);
-    DeliverAnswers();
+    if (alive.expired()) return;
+    Lock lock(mutex_);
+    if (present_) ExposureDue(seq);
   });
 }
 
@@ -97,6 +144,7 @@ void SimInstrument::ServiceDetector() {
 }
 
 void SimInstrument::FireTrigger() {
+  Lock lock(mutex_);
   DetectorState& d = firmware_.state.detector;
   ++d.triggersFired;
   if (!d.armed || !present_) return;
@@ -132,9 +180,9 @@ std::vector<uint8_t> SimInstrument::StandardDescriptor(uint8_t type, uint8_t ind
         if (ss) d.insert(d.end(), {6, desc::kSsEndpointCompanion, 0, 0, 0, 0});
       };
       const uint16_t bulk = ss ? 1024 : 512;
-      endpoint(kInterruptInAddress, 3, 64, 1);
-      endpoint(kBulkOutAddress, 2, bulk, 0);
-      endpoint(kBulkInAddress, 2, bulk, 0);
+      endpoint(kInterruptInAddress, desc::kTypeInterrupt, 64, 1);
+      endpoint(kBulkOutAddress, desc::kTypeBulk, bulk, 0);
+      endpoint(kBulkInAddress, desc::kTypeBulk, bulk, 0);
       PutLe16(&d[2], static_cast<uint16_t>(d.size()));
       return d;
     }
@@ -227,6 +275,11 @@ IoResult SimInstrument::DataTransfer(bool buffered, ByteView in, MutableByteView
 }
 
 IoResult SimInstrument::Control(uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
+  Lock lock(mutex_);
+  return ControlLocked(code, in, out, done);
+}
+
+IoResult SimInstrument::ControlLocked(uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
   if (!present_) return Finish(done, 0, syserr::kDeviceNotConnected);
   auto put32 = [&](uint32_t v) {
     if (out.size() < 4) return Finish(done, 0, syserr::kInvalidParameter);
@@ -257,11 +310,11 @@ IoResult SimInstrument::Control(uint32_t code, ByteView in, MutableByteView out,
     case ioctl::kAbortPipe:
       if (in.size() < 1) return Finish(done, 0, syserr::kInvalidParameter);
       ++aborts_;
-      FailPending(in[0], syserr::kOperationAborted);
+      FailPendingLocked(in[0], syserr::kOperationAborted);
       return Finish(done, 0);
     case ioctl::kCyclePort:
       ++cycles_;
-      FailPending(-1, syserr::kOperationAborted);
+      FailPendingLocked(-1, syserr::kOperationAborted);
       ++firmware_.state.detector.exposureSeq;  // a port cycle ends any exposure
       firmware_.Reset();
       return Finish(done, 0);
