@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/InstrumentClass.h"
+
 namespace zyrak::sim {
 
 enum class Fault {
@@ -39,7 +41,7 @@ enum class Light {
 };
 
 struct InstrumentConfig {
-  uint16_t vendorId = 0x7A2E;
+  uint16_t vendorId = kInstrumentVendorId;
   uint16_t productId = 0x2ED0;
   std::string name = "ZYRAK QX2048 (simulated)";
   std::string serial = "SIM0001";
