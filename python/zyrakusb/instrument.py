@@ -53,8 +53,8 @@ def values_per_read(usb_type, input_mode, pixels, timing_mode=0):
     return pixels
 
 
-def converts(usb_type, input_mode, timing_mode=0, pixels=4096):
-    """True when a read in this dialect, input mode and timing mode yields pixel values."""
+def converts(usb_type, input_mode, timing_mode=0, pixels=MAX_PIXELS):
+    """True when a read in this dialect, input mode, timing mode (and pixel count) yields pixel values."""
     return values_per_read(usb_type, input_mode, pixels, timing_mode) > 0
 
 
@@ -174,7 +174,7 @@ def _serials(lib):
 
 
 def _describe(lib, channel, serial, strict):
-    """The Device on channel. With strict, an instrument that stops answering while its
+    """(the Device on channel, the model its parameter text names or None). With strict, an instrument that stops answering while its
     parameter text is read raises NoAnswerError; otherwise what it does not tell is None."""
     name = ctypes.create_string_buffer(33)  # 32 bytes, without a terminator when that long
     lib.GetDeviceName(channel, name)
@@ -192,11 +192,10 @@ def _describe(lib, channel, serial, strict):
     pixels = _int_value(values, "spectrometer", "pixel_num")
     if pixels is not None and not 1 <= pixels <= MAX_PIXELS:
         pixels = None
-    mode = _int_value(values, "spectrometer", "model")
-    if mode is None or not converts(t, mode):
-        mode = _DIALECT_MODE.get(t)
+    named = _int_value(values, "spectrometer", "model")
+    mode = named if named is not None and converts(t, named, 0, pixels or MAX_PIXELS) else _DIALECT_MODE.get(t)
     return Device(channel, lib.GetVenderID(channel), lib.GetProductID(channel), t, text(name),
-                  serial, pixels, mode), _int_value(values, "spectrometer", "model")
+                  serial, pixels, mode), named
 
 
 def devices():
