@@ -26,9 +26,11 @@ if git -C "$clone" grep -n '\.\./shared' -- . ':!.ci/install-check.sh'; then
   echo "install-check: the tree refers to files outside the repository (above)" >&2
   exit 1
 fi
-# ccache, where installed, shares objects between the clone's two build trees.
+# ccache, where installed, shares the library's objects between the clone's two
+# build trees (build-demo/ and build/ compile it with the same flags).
 if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$clone"
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$clone" CCACHE_NOHASHDIR=1
 fi
 step "clone"
 

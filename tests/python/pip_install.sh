@@ -8,13 +8,16 @@ if ! "$py" -c "import importlib.util as u, sys; sys.exit(not all(u.find_spec(m) 
   echo "pip install test skipped: $py lacks numpy, pip, setuptools or wheel (scripts/install-deps.sh test)"
   exit 0
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # pip builds a local project in place: build from a copy, so the tree stays clean.
-cp -r "$(dirname "$0")/../../python" "$work/src"
+cp -r "$here/../../python" "$work/src"
 rm -rf "$work/src/tests"
 "$py" -m pip install --quiet --no-build-isolation --no-index --no-deps --disable-pip-version-check --root-user-action=ignore \
   --target "$work/site" "$work/src"
+library=$ZYRAK_LIBRARY
+. "$here/asan_preload.sh"
 cd "$work"
 PYTHONPATH="$work/site" PYTHONDONTWRITEBYTECODE=1 "$py" - <<'PY'
 import os, zyrakusb

@@ -13,7 +13,8 @@ if [ ! -x "$py" ] || ! "$py" -c "import numpy, pytest" >/dev/null 2>&1; then
   echo "python binding tests skipped: $py lacks numpy or pytest (apt-get install python3-numpy python3-pytest)"
   exit 0
 fi
-tests=$(cd "$(dirname "$0")/../../python/tests" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+tests=$(cd "$here/../../python/tests" && pwd)
 library=${ZYRAK_LIBRARY:-}
 if [ "${1:-}" = "--installed" ]; then
   prefix=$(mktemp -d) || exit 1
@@ -25,14 +26,6 @@ if [ "${1:-}" = "--installed" ]; then
   # Nothing of the tree on the way: the tests run from the prefix.
   cd "$prefix" || exit 1
 fi
-# A library built with AddressSanitizer needs its runtime loaded before
-# anything else in the process: preload it into the interpreter. The
-# interpreter keeps its own allocations until exit, which leak checking would
-# report against this test, so leaks are not checked here (the C++ suites do).
-asan=$(ldd "$library" 2>/dev/null | awk '/libasan/ { print $3; exit }')
-if [ -n "$asan" ]; then
-  export LD_PRELOAD="$asan${LD_PRELOAD:+:$LD_PRELOAD}"
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-fi
+. "$here/asan_preload.sh"
 # Nothing written into the source tree: no byte code, no pytest cache.
 PYTHONDONTWRITEBYTECODE=1 "$py" -m pytest -q -p no:cacheprovider "$tests"
