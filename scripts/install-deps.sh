@@ -15,6 +15,8 @@ build_packages=(
   cmake
   pkg-config
   libusb-1.0-0-dev
+  libcli11-dev
+  nlohmann-json3-dev
   colord-data
 )
 test_packages=(

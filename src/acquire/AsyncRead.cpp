@@ -1,48 +1,14 @@
 #include "acquire/AsyncRead.h"
 
-#include <chrono>
-
 #include "acquire/ReadPath.h"
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "usb/CUsbDevice.h"
 
 namespace zyrak::acquire {
 
-namespace {
-// How long End lets a worker finish by itself between two aborts: the abort
-// may come before the worker has handed its transfer to the driver.
-constexpr uint32_t kAbortRetryMs = 20;
-}  // namespace
-
-void AsyncWorker::Start(CCyUSBEndPoint* endpoint, std::function<void()> work) {
-  End();
-  endpoint_ = endpoint;
-  finished_ = false;
-  thread_ = std::thread([this, work = std::move(work)] {
-    work();
-    finished_ = true;
-  });
-}
-
-bool AsyncWorker::WaitFinished(uint32_t realMs) {
-  if (!thread_.joinable()) return true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-  while (!finished_.load()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  thread_.join();
-  return true;
-}
-
-void AsyncWorker::End() {
-  while (!WaitFinished(kAbortRetryMs))
-    if (endpoint_ != nullptr) endpoint_->Abort();
-  endpoint_ = nullptr;
-}
-
 int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   AsyncWorker& worker = lib.acquire.async[static_cast<size_t>(ch)];
   worker.End();
@@ -63,7 +29,7 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
   // waits on the instrument's side until the transfer asks for it, and a
   // worker that finds nothing under way on the simulated clock fails at once.
   SendStartPacket(lib, trigger, ch);
-  worker.Start(row.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
+  worker.Start(row.link.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
   return 1;
 }
 

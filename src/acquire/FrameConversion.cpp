@@ -1,6 +1,7 @@
 #include "acquire/FrameConversion.h"
 
-#include "acquire/InputModes.h"
+#include "core/InputModes.h"
+#include "usb/Dialect.h"
 
 namespace zyrak::acquire {
 
@@ -164,22 +165,27 @@ uint32_t ConvertFrame(std::span<const uint8_t> frame, const FrameFormat& f, std:
   const Frame fr(frame);
   Output o(out);
   const uint32_t n = f.pixelCount;
-  if (f.usbType == 3) {
-    if (f.inputMode == 1)
-      for (uint64_t i = 0; i < n; ++i) o.Put(i, fr.r(i));
-    else if (f.inputMode == 2)
-      for (uint64_t i = 0; i < n; ++i) o.Put(i, Inv(fr.r(i)));
-  } else if (f.usbType == 2) {
-    if (IsWideMode(f.inputMode)) {
-      ConvertWide(fr, n, f.inputMode, o);
-    } else if (f.timingMode == 7) {
-      if (f.inputMode == 3)
-        for (uint64_t i = 0; i < n; ++i) o.Put(i, Inv(fr.r(i) ^ 0x8000u));
-      else if (f.inputMode == 2 || f.inputMode == 4)
-        ConvertTimingMode7(fr, n, f.inputMode, o);
-    } else {
-      ConvertType2(fr, f, o);
-    }
+  switch (DialectFor(f.usbType).pixelRules) {
+    case PixelRules::kDirect:
+      if (f.inputMode == 1)
+        for (uint64_t i = 0; i < n; ++i) o.Put(i, fr.r(i));
+      else if (f.inputMode == 2)
+        for (uint64_t i = 0; i < n; ++i) o.Put(i, Inv(fr.r(i)));
+      break;
+    case PixelRules::kModeTable:
+      if (IsWideMode(f.inputMode)) {
+        ConvertWide(fr, n, f.inputMode, o);
+      } else if (f.timingMode == 7) {
+        if (f.inputMode == 3)
+          for (uint64_t i = 0; i < n; ++i) o.Put(i, Inv(fr.r(i) ^ 0x8000u));
+        else if (f.inputMode == 2 || f.inputMode == 4)
+          ConvertTimingMode7(fr, n, f.inputMode, o);
+      } else {
+        ConvertType2(fr, f, o);
+      }
+      break;
+    case PixelRules::kNone:
+      break;
   }
   return o.written();
 }

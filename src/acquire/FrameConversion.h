@@ -1,7 +1,7 @@
 // Raw frame bytes to 16-bit pixel values. Which rule applies depends on the
-// instrument's USB dialect (UsbType), its input mode and, on UsbType 2, the
-// timing mode; each rule is a plain function of the bytes, so tests check
-// every format without an instrument.
+// pixel rules of the instrument's USB dialect (UsbType), its input mode and,
+// for the mode-table dialect, the timing mode; each rule is a plain function
+// of the bytes, so tests check every format without an instrument.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 namespace zyrak::acquire {
 
 struct FrameFormat {
-  int32_t usbType = 0;
+  int32_t usbType = 0;  // its dialect chooses the pixel rules
   int32_t inputMode = 0;
   int32_t timingMode = 0;
   uint32_t pixelCount = 0;      // n: 16-bit samples per frame, as readied

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/ChannelParameters.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {
@@ -38,14 +39,16 @@ std::string Text(const char* format, int32_t value) {
   return buf;
 }
 
-bool AsciiType2(const ChannelRow& row) { return row.usbType == 2 && IsAsciiDialect(row.inputMode); }
+// Integration time and timings go as text only to the bridged models of a
+// dialect that has them.
+bool TimingText(const ChannelRow& row) { return DialectOf(row).textWhenBridged && IsAsciiDialect(row.inputMode); }
 
 }  // namespace
 
 int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
   ChannelRow& row = Row(lib, ch);
   row.integrationTime = time;
-  if (AsciiType2(row)) {
+  if (TimingText(row)) {
     // Serial-bridged instruments take the text twice: the bridge drops the
     // first line after a pause.
     const std::string t = Text("I%05d\r\n", time);
@@ -54,10 +57,7 @@ int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
     return time;
   }
   uint8_t* p = Begin(lib, ch, op::kSetIntegrationTime);
-  if (row.usbType == 2)
-    PutLe32(p + 1, static_cast<uint32_t>(time));
-  else
-    PutBe32(p + 1, static_cast<uint32_t>(time));
+  PutDialect32(DialectOf(row), p + 1, static_cast<uint32_t>(time));
   Send(lib, ch, p);
   return time;
 }
@@ -67,12 +67,12 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
   if (IsAsciiDialect(row.inputMode) || row.inputMode == 17) {
     Packet& p = lib.CommandPacket(ch);
     BuildAsciiPacket(p.data(), op::kGetIntegrationTime, "?I\r\n");
-    if (!Ask(lib, ch, p.data())) return -1;
+    if (!Ask(lib, ch, p.data())) return status::kFailed;
     time = DecimalAnswer(p.data());
     return p[0] < 255 ? 1 : -1;
   }
   uint8_t* p = Begin(lib, ch, op::kGetIntegrationTime);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   time = GetBe16(p);
   return 1;
 }
@@ -80,8 +80,8 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
 int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second) {
   ChannelRow& row = Row(lib, ch);
   if (second >= 1) row.timingsCount = second;
-  if (row.usbType == 2) {
-    if (IsAsciiDialect(row.inputMode)) {
+  if (DialectOf(row).timingsCommand) {
+    if (TimingText(row)) {
       SendAscii(lib, ch, Text("x%05d\r\n", second));
     } else {
       uint8_t* p = Begin(lib, ch, op::kSetTimings);
@@ -121,7 +121,7 @@ int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit) {
 
 int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit) {
   uint8_t* p = Begin(lib, ch, op::kGetTimeUnit);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   unit = p[1] * 256 + p[0];
   return unit;
 }

@@ -6,11 +6,12 @@
 
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseConversion.h"
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/ParameterFile.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak {
@@ -56,7 +57,7 @@ void SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) { return State(lib, ch).block; }
 
 int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (!DialectOf(lib, ch).lowNoiseCalibMode) {
     lib.GetClock().Sleep(kCalibModeWaitMs);
     return 0;
   }
@@ -73,9 +74,9 @@ void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firs
                            uint32_t rowOffset) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.lowNoiseRatio = ratio;
-  row.lowNoiseParam1 = static_cast<int32_t>(firstRow);
-  row.lowNoiseParam2 = static_cast<int32_t>(lastRow);
-  row.lowNoiseParam3 = static_cast<int32_t>(rowOffset);
+  row.lowNoiseFirstRow = static_cast<int32_t>(firstRow);
+  row.lowNoiseLastRow = static_cast<int32_t>(lastRow);
+  row.lowNoiseRowOffset = static_cast<int32_t>(rowOffset);
 }
 
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
@@ -98,11 +99,11 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   s.bitmapLoaded = 1;
 
   eeprom::ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
   row.lowNoiseRatio = file.Float("lnmode_ratio", "COMMON");
-  row.lowNoiseParam1 = file.Int("lnrow1", "COMMON");
-  row.lowNoiseParam2 = file.Int("lnrow2", "COMMON");
-  row.lowNoiseParam3 = file.Int("lnoffset", "COMMON");
+  row.lowNoiseFirstRow = file.Int("lnrow1", "COMMON");
+  row.lowNoiseLastRow = file.Int("lnrow2", "COMMON");
+  row.lowNoiseRowOffset = file.Int("lnoffset", "COMMON");
   return 1;
 }
 
@@ -116,7 +117,7 @@ int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out) {
 void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out) {
   const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   const acquire::LowNoiseChannel& s = State(lib, ch);
-  const acquire::LowNoiseBand band{row.lowNoiseParam1, row.lowNoiseParam2, row.lowNoiseParam3};
+  const acquire::LowNoiseBand band{row.lowNoiseFirstRow, row.lowNoiseLastRow, row.lowNoiseRowOffset};
   acquire::ConvertLowNoise(s.block, s.bitmap, band, out);
 }
 

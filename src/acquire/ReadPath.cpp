@@ -5,13 +5,14 @@
 
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
-#include "acquire/InputModes.h"
+#include "core/InputModes.h"
 #include "acquire/AsyncRead.h"
 #include "acquire/LowNoiseSwitch.h"
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {
@@ -39,10 +40,10 @@ uint32_t ReadTimeout(const TimeoutInputs& in) {
   return kInfinite;
 }
 
-void BuildStartPacket(uint8_t* p, int32_t trigger, int32_t usbType, uint32_t frameCount) {
+void BuildStartPacket(uint8_t* p, int32_t trigger, const Dialect& d, uint32_t frameCount) {
   p[0] = op::kStartAcquisition;
   p[1] = trigger != 0 ? 1 : 0;
-  if (usbType == 2) return;
+  if (!d.startPacketCarriesFrames) return;
   if (frameCount == 1) {
     p[2] = 0;
     p[3] = 1;
@@ -56,10 +57,10 @@ int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (!row.startPacket) row.startPacket = std::make_unique<Packet>();
   uint8_t* p = row.startPacket->data();
-  BuildStartPacket(p, trigger, row.usbType, row.frameCount);
-  if (row.device != nullptr && row.device->BulkOutEndPt != nullptr) {
+  BuildStartPacket(p, trigger, DialectOf(row), row.frameCount);
+  if (row.link.device != nullptr && row.link.device->BulkOutEndPt != nullptr) {
     int32_t len = kPacketSize;
-    row.device->BulkOutEndPt->TransferData(p, len);
+    row.link.device->BulkOutEndPt->TransferData(p, len);
   }
   return 1;
 }
@@ -99,7 +100,7 @@ bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   bool ok = false;
   int32_t len = plan.length;
-  CCyBulkEndPoint* in = row.device != nullptr ? row.device->BulkInEndPt : nullptr;
+  CCyBulkEndPoint* in = row.link.device != nullptr ? row.link.device->BulkInEndPt : nullptr;
   if (in != nullptr) {
     in->TimeOut = plan.timeout;
     ok = in->TransferData(plan.target, len);
@@ -117,9 +118,9 @@ bool ReadFrame(Library& lib, int32_t ch) { return TransferFrame(lib, ch, PlanFra
 
 void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  if (row.deviceOpened != 0 || row.device == nullptr) return;
-  row.device->Open(row.deviceIndex);
-  row.deviceOpened = 1;
+  if (row.link.opened != 0 || row.link.device == nullptr) return;
+  row.link.device->Open(row.link.index);
+  row.link.opened = 1;
   if (openWaitMs != 0) lib.GetClock().Sleep(openWaitMs);
 }
 
@@ -135,7 +136,7 @@ bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
     }
     ++row.readAttempts;
     row.transfer.status = -1;
-    if (row.usbType == 3) SendAbortPacket(lib, ch);
+    if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   return false;
 }
@@ -163,7 +164,7 @@ void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
 
 bool Readable(Library& lib, int32_t ch) {
   const ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  return !row.frameBuffer.empty() && row.device != nullptr;
+  return !row.frameBuffer.empty() && row.link.device != nullptr;
 }
 
 int32_t ReportPixels(PixelReport report, int32_t m, uint32_t received) {
@@ -187,7 +188,7 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // A channel never readied has no frame buffer to read into, and a row
   // without an instrument no device to read from.
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   lib.acquire.dspReadActive = 0;
   // The channel's pending asynchronous read shares the pipe and the buffers.
   EndAsyncRead(lib, ch);
@@ -201,7 +202,7 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
     StartTimer(lib);
     *o.startTime = lib.acquire.readStartTime;
   }
-  if (!RunAttempts(lib, trigger, ch, 2 * n)) return -1;
+  if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
   if (o.endTime != nullptr) {
     StopTimer(lib);
     *o.endTime = lib.acquire.readEndTime;

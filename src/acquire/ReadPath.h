@@ -7,6 +7,7 @@
 
 namespace zyrak {
 class Library;
+struct Dialect;
 }
 
 namespace zyrak::acquire {
@@ -36,7 +37,7 @@ struct TimeoutInputs {
 uint32_t ReadTimeout(const TimeoutInputs& in);
 
 // Fills the 64-byte acquisition-start packet (bytes it does not name are kept).
-void BuildStartPacket(uint8_t* packet, int32_t trigger, int32_t usbType, uint32_t frameCount);
+void BuildStartPacket(uint8_t* packet, int32_t trigger, const Dialect& d, uint32_t frameCount);
 
 // Builds the channel's start packet and sends it straight on bulk-out.
 int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch);
@@ -58,16 +59,17 @@ bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan);
 // time-out for its trigger mode; fills the transfer record and signals Done.
 bool ReadFrame(Library& lib, int32_t ch);
 
-// Tells a UsbType 3 detector to drop the frame of a failed attempt (the
-// channel's own packet, opcode 61, no parameters).
+// Tells the detector to drop the frame of a failed attempt (the channel's own
+// packet, opcode 61, no parameters), on dialects with abortAfterFailedRead.
 void SendAbortPacket(Library& lib, int32_t ch);
 
 // Opens the channel's device at first use (waiting `openWaitMs` after it).
 void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs);
 
 // Up to three attempts of start packet and bulk read, each successful only
-// when `expected` bytes arrive; a failed attempt on UsbType 3 tells the
-// detector to drop the frame. Leaves ReadAttempts and Status as a read does.
+// when `expected` bytes arrive; a failed attempt is followed by the abort
+// packet where the dialect asks for it. Leaves ReadAttempts and Status as a
+// read does.
 bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected);
 
 // The received frame into the caller's `data` (pixel count values): the

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "acquire/InputModes.h"
+#include "core/InputModes.h"
 #include "acquire/ReadPath.h"
-#include "api/Library.h"
+#include "core/Library.h"
 #include "dsp/UnitaryFFT.h"
 
 namespace zyrak::acquire {

@@ -9,10 +9,11 @@
 #include "acquire/BadPixels.h"
 #include "acquire/FrameConversion.h"
 #include "acquire/ReadPath.h"
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
 #include "usb/CUsbDevice.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::acquire {
@@ -45,7 +46,7 @@ void ConvertFrames(const ChannelRow& row, uint32_t frames, uint16_t* data) {
 
 int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data, double* startTimes,
                    double* endTimes, int32_t ch) {
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // A frame count below 1 would leave the channel with no frame buffer (and
   // every later read refused); one too large cannot be asked for at once.
@@ -62,7 +63,7 @@ int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data
   row.transfer.requested = static_cast<uint32_t>(bytes);
   const bool timed = startTimes != nullptr && endTimes != nullptr;
   if (timed) StartTimer(lib);
-  if (!RunAttempts(lib, trigger, ch, static_cast<uint32_t>(bytes))) return -1;
+  if (!RunAttempts(lib, trigger, ch, static_cast<uint32_t>(bytes))) return status::kFailed;
   if (timed) {
     StopTimer(lib);
     const double start = lib.acquire.readStartTime;
@@ -109,7 +110,7 @@ int32_t ReadAveraged(Library& lib, int32_t count, int32_t trigger, uint16_t* dat
   std::vector<double> mean(n, 0.0);
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t t = k == 1 && trigger == 1 ? 1 : 0;
-    if (ReadSpectrum(lib, t, x.data(), ch) < 0) return -1;
+    if (ReadSpectrum(lib, t, x.data(), ch) < 0) return status::kFailed;
     // Running mean in floating point: the new value's share is x / k exactly,
     // so a steady light averages to itself.
     for (uint32_t i = 0; i < n; ++i) mean[i] = x[i] / static_cast<double>(k) + mean[i] * (k - 1) / k;
@@ -120,12 +121,12 @@ int32_t ReadAveraged(Library& lib, int32_t count, int32_t trigger, uint16_t* dat
 
 int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32_t trigger, uint16_t* data,
                 double* startTime, double* endTime, bool timed, int32_t ch) {
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   auto stamp = [](double* to, double value) {
     if (to != nullptr) *to = value;
   };
-  if (row.usbType == 2) {
+  if (!DialectOf(row).dspAveragedRead) {
     StartTimer(lib);
     stamp(startTime, lib.acquire.readStartTime);
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
@@ -153,7 +154,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     ExchangePacket(lib, ch, pk.data(), kToInstrument);
     if (timed && settle) clock.Sleep(kDspSetupWaitMs);
 
-    CCyBulkEndPoint* in = row.device->BulkInEndPt;
+    CCyBulkEndPoint* in = row.link.device->BulkInEndPt;
     const int64_t answerMs = int64_t{row.integrationTime / 1000} * count + kDspAnswerMarginMs;
     if (in != nullptr) in->TimeOut = static_cast<uint32_t>(std::clamp<int64_t>(answerMs, 0, kInfinite - 1));
     ExchangePacket(lib, ch, pk.data(), kFromInstrument);
@@ -184,10 +185,10 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     stamp(endTime, lib.acquire.readEndTime);
     if (ok) break;
     ++attempts;
-    if (row.usbType == 3) SendAbortPacket(lib, ch);
+    if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   row.transfer.status = ok ? 1 : -1;
-  if (!ok) return -1;
+  if (!ok) return status::kFailed;
   const FrameFormat f{row.usbType, row.inputMode, row.timingMode, n, lib.lastPixelCount};
   const std::span<uint16_t> out(data, n);
   ConvertFrame(row.frameBuffer, f, out);
@@ -197,7 +198,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
 }
 
 int32_t PickUp(Library& lib, uint16_t* data, int32_t ch) {
-  if (!Readable(lib, ch)) return -1;
+  if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   EndAsyncRead(lib, ch);
   const uint32_t n = row.pixelCount;
@@ -215,7 +216,7 @@ int32_t PickUp(Library& lib, uint16_t* data, int32_t ch) {
   t.timeoutMargin = lib.timeoutMargin;
   FramePlan timed = plan;
   timed.timeout = ReadTimeout(t);
-  if (!TransferFrame(lib, ch, timed)) return -1;
+  if (!TransferFrame(lib, ch, timed)) return status::kFailed;
   ConvertReceived(lib, ch, data);
   lib.acquire.dspReadActive = 0;
   return static_cast<int32_t>(row.transfer.received / 2);

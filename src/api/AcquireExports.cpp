@@ -1,10 +1,7 @@
 // Integration time, timings and the single spectrum read.
 #include "acquire/IntegrationTime.h"
 #include "acquire/ReadPath.h"
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -16,10 +13,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUSB(int32_t time, int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUSB(int32_t* time, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (time == nullptr) return -1;
-    return acquire::GetIntegrationTime(lib, channel, *time);
-  });
+  return Command(channel, entry::kFull, NonNull(time),
+                 [&](Library& lib) { return acquire::GetIntegrationTime(lib, channel, *time); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimingsUSB(int32_t first, int32_t second, int32_t channel) {
@@ -39,10 +34,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTimeUnitUSB(int32_t unit, int32_t channel) 
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeUnitUSB(int32_t* unit, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (unit == nullptr) return -1;
-    return acquire::GetTimeUnit(lib, channel, *unit);
-  });
+  return Command(channel, entry::kFull, NonNull(unit),
+                 [&](Library& lib) { return acquire::GetTimeUnit(lib, channel, *unit); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetQX340Para(uint8_t first, uint16_t second, uint16_t third, int32_t channel) {
@@ -51,19 +44,15 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetQX340Para(uint8_t first, uint16_t second, u
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* timeUnit, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (timeBase == nullptr || timeUnit == nullptr) return -1;
-    return acquire::GetTimeBase(lib, channel, *timeBase, *timeUnit);
-  });
+  return Command(channel, entry::kFull, NonNull(timeBase, timeUnit),
+                 [&](Library& lib) { return acquire::GetTimeBase(lib, channel, *timeBase, *timeUnit); });
 }
 
 // Reads run no discovery. The channel is range-tested all the same: an
 // out-of-range channel would index past the tables.
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB(int32_t trigger, uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (data == nullptr) return -1;
-    return acquire::ReadSpectrum(lib, trigger, data, channel);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(data),
+                 [&](Library& lib) { return acquire::ReadSpectrum(lib, trigger, data, channel); });
 }
 
 }  // extern "C"

@@ -1,7 +1,6 @@
 // Colorimetry exports: argument checks, then one call into src/color/ over the
 // library's colour state.
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
 #include "color/ColorCalculation.h"
 #include "color/ColorTableFile.h"
 #include "color/DominantWavelength.h"
@@ -11,19 +10,22 @@
 
 namespace {
 
-using zyrak::Guard;
-using zyrak::GuardValue;
-using zyrak::TheLibrary;
+using zyrak::LibraryCall;
+using zyrak::LibraryValue;
+using zyrak::NonNull;
+namespace color = zyrak::color;
 
-constexpr int32_t kRefused = -1;  // a null pointer where the library must read or write
+const color::ColorResults& Results(const zyrak::Library& lib) { return lib.color.result; }
 
-zyrak::color::ColorResults& Results() { return TheLibrary().color.result; }
+int32_t CopyOut(double& a, double& b, double& c, double va, double vb, double vc) {
+  a = va;
+  b = vb;
+  c = vc;
+  return 1;
+}
 
-int32_t CopyOut(double* a, double* b, double* c, double va, double vb, double vc) {
-  if (a == nullptr || b == nullptr || c == nullptr) return kRefused;
-  *a = va;
-  *b = vb;
-  *c = vc;
+int32_t Copy14Cri(const zyrak::Library& lib, double* cri) {
+  for (size_t j = 0; j < Results(lib).ri.size(); ++j) cri[j] = Results(lib).ri[j];
   return 1;
 }
 
@@ -33,101 +35,108 @@ extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakColorCal(int32_t mode, uint32_t illuminant, int32_t observer, int32_t start,
                                            int32_t end, int32_t step, const double* spectrum) {
-  return Guard([&] {
-    if (spectrum == nullptr) return kRefused;
-    zyrak::Library& lib = TheLibrary();
-    const zyrak::color::ColorRequest request{mode, illuminant, observer, start, end, step};
-    return zyrak::color::ColorCalculation(lib.color, lib.ui, zyrak::color::FindColorTable(), lib.devicesPresent != 0,
-                                          request, spectrum);
+  return LibraryCall(NonNull(spectrum), [&](zyrak::Library& lib) {
+    const color::ColorRequest request{mode, illuminant, observer, start, end, step};
+    return color::ColorCalculation(lib.color, lib.ui, color::FindColorTable(), lib.devicesPresent != 0, request,
+                                   spectrum);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetLXYZ(double* X, double* Y, double* Z) {
-  return Guard([&] { return CopyOut(X, Y, Z, Results().X, Results().Y, Results().Z); });
+  return LibraryCall(NonNull(X, Y, Z), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*X, *Y, *Z, r.X, r.Y, r.Z);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetSxyz(double* x, double* y, double* z) {
-  return Guard([&] { return CopyOut(x, y, z, Results().x, Results().y, Results().z); });
+  return LibraryCall(NonNull(x, y, z), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*x, *y, *z, r.x, r.y, r.z);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetLab(double* L, double* a, double* b) {
-  return Guard([&] { return CopyOut(L, a, b, Results().labL, Results().labA, Results().labB); });
+  return LibraryCall(NonNull(L, a, b), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*L, *a, *b, r.labL, r.labA, r.labB);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetUCSuv(double* u, double* v) {
-  return Guard([&] {
-    if (u == nullptr || v == nullptr) return kRefused;
-    *u = Results().uPrime;
-    *v = Results().vPrime;
+  return LibraryCall(NonNull(u, v), [&](zyrak::Library& lib) {
+    *u = Results(lib).uPrime;
+    *v = Results(lib).vPrime;
     return 1;
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetLuv(double* L, double* u, double* v) {
-  return Guard([&] { return CopyOut(L, u, v, Results().luvL, Results().luvU, Results().luvV); });
-}
-
-ZYRAK_API int32_t ZYRAK_CALL zyrakGetLCh(double* L, double* C, double* h) {
-  return Guard([&] { return CopyOut(L, C, h, Results().lchL, Results().lchC, Results().lchH); });
-}
-
-ZYRAK_API int32_t ZYRAK_CALL zyrakGetHunterLab(double* L, double* a, double* b) {
-  return Guard([&] { return CopyOut(L, a, b, Results().hunterL, Results().hunterA, Results().hunterB); });
-}
-
-ZYRAK_API double ZYRAK_CALL zyrakGetColorTemperature(void) {
-  return GuardValue([] { return Results().cct; }, 0.0);
-}
-
-ZYRAK_API double ZYRAK_CALL zyrakGetCRI(void) {
-  return GuardValue([] { return Results().ra; }, 0.0);
-}
-
-ZYRAK_API int32_t ZYRAK_CALL zyrakGet14CRI(double* cri) {
-  return Guard([&] {
-    if (cri == nullptr) return kRefused;
-    for (size_t j = 0; j < Results().ri.size(); ++j) cri[j] = Results().ri[j];
-    return 1;
+  return LibraryCall(NonNull(L, u, v), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*L, *u, *v, r.luvL, r.luvU, r.luvV);
   });
 }
 
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetLCh(double* L, double* C, double* h) {
+  return LibraryCall(NonNull(L, C, h), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*L, *C, *h, r.lchL, r.lchC, r.lchH);
+  });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetHunterLab(double* L, double* a, double* b) {
+  return LibraryCall(NonNull(L, a, b), [&](zyrak::Library& lib) {
+    const auto& r = Results(lib);
+    return CopyOut(*L, *a, *b, r.hunterL, r.hunterA, r.hunterB);
+  });
+}
+
+ZYRAK_API double ZYRAK_CALL zyrakGetColorTemperature(void) {
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return Results(lib).cct; });
+}
+
+ZYRAK_API double ZYRAK_CALL zyrakGetCRI(void) {
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return Results(lib).ra; });
+}
+
+ZYRAK_API int32_t ZYRAK_CALL zyrakGet14CRI(double* cri) {
+  return LibraryCall(NonNull(cri), [&](zyrak::Library& lib) { return Copy14Cri(lib, cri); });
+}
+
 ZYRAK_API double ZYRAK_CALL zyrakGetPeakWavelength(void) {
-  return GuardValue([] { return Results().peakWavelength; }, 0.0);
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return Results(lib).peakWavelength; });
 }
 
 ZYRAK_API double ZYRAK_CALL zyrakGetFWHM(void) {
-  return GuardValue([] { return Results().fwhm; }, 0.0);
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return Results(lib).fwhm; });
 }
 
 ZYRAK_API double ZYRAK_CALL zyrakGetDominantWL(void) {
-  return GuardValue([] { return zyrak::color::DominantWavelength(TheLibrary().color); }, 0.0);
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return color::DominantWavelength(lib.color); });
 }
 
 ZYRAK_API double ZYRAK_CALL zyrakGetPurity(void) {
-  return GuardValue([] { return Results().purity; }, 0.0);
+  return LibraryValue(0.0, [](zyrak::Library& lib) { return Results(lib).purity; });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakPowerCal(int32_t start, int32_t end, int32_t step) {
-  return Guard([&] { return zyrak::color::SetSampling(TheLibrary().color, start, end, step); });
+  return LibraryCall([&](zyrak::Library& lib) { return color::SetSampling(lib.color, start, end, step); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPower(int32_t start, int32_t end, int32_t step, const double* spectrum,
                                            double* radiometric, double* photometric) {
-  return Guard([&] {
-    if (spectrum == nullptr || radiometric == nullptr || photometric == nullptr) return kRefused;
-    zyrak::Library& lib = TheLibrary();
-    return zyrak::color::PhotopicPower(lib.color, lib.ui, zyrak::color::FindColorTable(), start, end, step,
-                                       spectrum, *radiometric, *photometric);
+  return LibraryCall(NonNull(spectrum, radiometric, photometric), [&](zyrak::Library& lib) {
+    return color::PhotopicPower(lib.color, lib.ui, color::FindColorTable(), start, end, step, spectrum, *radiometric,
+                                *photometric);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPowerScotopic(int32_t start, int32_t end, int32_t step, const double* spectrum,
                                                    double* radiometric, double* scotopic) {
-  return Guard([&] {
-    if (spectrum == nullptr || radiometric == nullptr || scotopic == nullptr) return kRefused;
-    zyrak::Library& lib = TheLibrary();
-    return zyrak::color::ScotopicPower(lib.color, lib.ui, zyrak::color::FindColorTable(), start, end, step,
-                                       spectrum, *radiometric, *scotopic);
+  return LibraryCall(NonNull(spectrum, radiometric, scotopic), [&](zyrak::Library& lib) {
+    return color::ScotopicPower(lib.color, lib.ui, color::FindColorTable(), start, end, step, spectrum, *radiometric,
+                                *scotopic);
   });
 }
 

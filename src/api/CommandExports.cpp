@@ -1,8 +1,5 @@
 // Single-packet instrument commands.
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
 #include "api/SinglePacketCommands.h"
 #include "usb/Opcodes.h"
 #include "zyrakusb.h"
@@ -16,20 +13,25 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSoftReset(int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SendOpcode(lib, channel, op::kSoftReset); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakSoftResetQX720(int32_t channel) { return zyrakSoftReset(channel); }
+ZYRAK_API int32_t ZYRAK_CALL zyrakSoftResetQX720(int32_t channel) {
+  return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SendOpcode(lib, channel, op::kSoftReset); });
+}
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSoftReset_CEnP(int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SoftResetByControl(lib, channel); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakSoftResetQX720_CEnP(int32_t channel) { return zyrakSoftReset_CEnP(channel); }
+ZYRAK_API int32_t ZYRAK_CALL zyrakSoftResetQX720_CEnP(int32_t channel) {
+  return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SoftResetByControl(lib, channel); });
+}
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSoftClearQX720(int32_t channel) {
   return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SendOpcode(lib, channel, op::kSoftClear); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakStopReadData(int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) { return SendOpcode(lib, channel, op::kStopReadData); });
+  return Command(channel, entry::kNoDiscovery,
+                 [&](Library& lib) { return SendOpcode(lib, channel, op::kStopReadData); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakStopIntegration(int32_t channel) {
@@ -41,10 +43,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWarmUpDone(int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakLaserCommand(uint8_t command, uint8_t* answer, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (answer == nullptr) return -1;
-    return LaserCommand(lib, channel, command, answer);
-  });
+  return Command(channel, entry::kFull, NonNull(answer),
+                 [&](Library& lib) { return LaserCommand(lib, channel, command, answer); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakLedLaser(int32_t channel) {

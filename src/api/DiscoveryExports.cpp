@@ -1,113 +1,67 @@
 // Discovery, open, reconnect, readying and close.
-#include <cstring>
-
-#include "api/Discovery.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
-#include "usb/CUsbDevice.h"
+#include "api/DeviceTable.h"
+#include "api/ExportFrame.h"
+#include "api/Readying.h"
+#include "core/Discovery.h"
+#include "core/Library.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
 
-namespace {
-
-// The channel's device, or null for a bad channel or an empty row.
-CUsbDevice* DeviceOf(int32_t ch) {
-  if (!ValidChannel(ch)) return nullptr;
-  return TheLibrary().channels[static_cast<size_t>(ch)].device.get();
-}
-
-}  // namespace
-
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL InitDevices(void) {
-  return Guard([] { return RunDiscovery(TheLibrary()); }, 0);
+  return LibraryValue(int32_t{0}, [](Library& lib) { return RunDiscovery(lib); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceCount(void) {
-  Library& lib = TheLibrary();
-  return lib.probeDevice ? lib.deviceCount : 0;
+  return LibraryCall([](Library& lib) { return lib.probeDevice ? lib.deviceCount : 0; });
 }
 
-// These three read the channel's device object without the entry frame; a
-// bad channel or a row without a device is answered, not dereferenced.
+// These three read the channel's device object with no entry step but the
+// channel test; a row without a device is answered, not dereferenced.
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceName(int32_t channel, char* name) {
-  if (!ValidChannel(channel)) return kBadChannel;
-  const CUsbDevice* dev = DeviceOf(channel);
-  if (dev == nullptr || name == nullptr) return -1;
-  std::memcpy(name, dev->DeviceName, 32);
-  return 1;
+  return Command(channel, entry::kChannelOnly, NonNull(name),
+                 [&](Library& lib) { return CopyDeviceName(lib, channel, name); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetProductID(int32_t channel) {
-  if (!ValidChannel(channel)) return kBadChannel;
-  const CUsbDevice* dev = DeviceOf(channel);
-  return dev == nullptr ? -1 : static_cast<int32_t>(dev->ProductID);
+  return Command(channel, entry::kChannelOnly, [&](Library& lib) { return DeviceProductId(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetVenderID(int32_t channel) {
-  if (!ValidChannel(channel)) return kBadChannel;
-  const CUsbDevice* dev = DeviceOf(channel);
-  return dev == nullptr ? -1 : static_cast<int32_t>(dev->VendorID);
+  return Command(channel, entry::kChannelOnly, [&](Library& lib) { return DeviceVendorId(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL OpenDevice(int32_t channel) {
-  return Guard([&]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (!lib.probeDevice) return 0;
-    if (!ValidChannel(channel)) return kBadChannel;
-    ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
-    if (row.deviceOpened != 0) return 1;
-    if (!row.device) return 0;
-    row.device->Open(row.deviceIndex);
-    row.deviceOpened = 1;
-    return 1;
-  });
+  return Command(channel, entry::kDeviceLink, [&](Library& lib) { return OpenChannelDevice(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel) {
-  return Guard([&]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (!lib.probeDevice) return 0;
-    if (!ValidChannel(channel)) return kBadChannel;
-    ChannelRow& row = lib.channels[static_cast<size_t>(channel)];
-    row.deviceOpened = 0;
-    if (row.device) row.device->CyclePort();
-    return 1;
-  });
+  return Command(channel, entry::kDeviceLink, [&](Library& lib) { return ReconnectChannelDevice(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SearchChannel(const char* deviceId) {
-  if (deviceId == nullptr) return -1;
-  for (const ChannelRow& row : TheLibrary().channels) {
-    if (!row.deviceIdBlock) continue;  // rows without an instrument have no ID
-    if (std::memcmp(row.deviceIdBlock->data(), deviceId, 6) == 0) return static_cast<int8_t>(row.deviceIndex);
-  }
-  return -1;
+  return LibraryCall(NonNull(deviceId), [&](Library& lib) { return FindChannelByDeviceId(lib, deviceId); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetLaserChannel(void) {
-  return Guard([]() -> int32_t {
-    Library& lib = TheLibrary();
-    if (lib.initFlag == 0) RunDiscovery(lib);
-    return lib.probeDevice ? lib.laserDeviceIndex : -1;
-  });
+  return LibraryCommand(entry::kDiscoverOnly, [](Library& lib) { return lib.probeDevice ? lib.laserDeviceIndex : -1; });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakTestUSB(int32_t timingMode, int32_t pixelCount, int32_t inputMode, int32_t channel,
                                           int32_t) {
-  return Guard([&] { return ReadyChannel(TheLibrary(), timingMode, pixelCount, inputMode, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return ReadyChannel(lib, timingMode, pixelCount, inputMode, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakCloseUSB(int32_t channel) {
-  return Guard([&] { return CloseChannel(TheLibrary(), channel); });
+  return Command(channel, entry::kChannelOnly, [&](Library& lib) { return CloseChannel(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL CloseDevices(void) {
-  return Guard([] {
-    CloseAllDevices(TheLibrary());
+  return LibraryCall([](Library& lib) {
+    CloseAllDevices(lib);
     return 1;
   });
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Library.h"
+#include "core/Status.h"
 #include "platform/NullDriver.h"
 #include "platform/sim/SimDriver.h"
 #if defined(ZYRAK_WITH_LIBUSB)
@@ -27,11 +29,27 @@ std::unique_ptr<KernelDriver> MakeUsbDriver() {
 
 std::unique_ptr<KernelDriver> ChooseDriver() {
   const char* env = std::getenv("ZYRAK_SIMULATOR");
-  if (env == nullptr || *env == '\0') return MakeUsbDriver();
+  if (env == nullptr || *env == '\0' || std::string(env) == "0") return MakeUsbDriver();  // 0: off
   std::string error;
   if (auto d = MakeSimDriver(env, error)) return d;
   std::fprintf(stderr, "zyrakusb: ZYRAK_SIMULATOR: %s\n", error.c_str());
   return std::make_unique<NullDriver>();
+}
+
+int32_t UseSimulator(Library& lib, const char* bench) {
+  std::string error;
+  auto d = MakeSimDriver(bench == nullptr ? "" : bench, error);
+  if (!d) {
+    std::fprintf(stderr, "zyrakusb: %s\n", error.c_str());
+    return status::kFailed;
+  }
+  lib.SetDriver(std::move(d));
+  return 1;
+}
+
+int32_t UseUsb(Library& lib) {
+  lib.SetDriver(MakeUsbDriver());
+  return 1;
 }
 
 }  // namespace zyrak

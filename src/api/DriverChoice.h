@@ -3,12 +3,15 @@
 // application chose in code (zyrakUseSimulator / zyrakUseUsb).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/KernelDriver.h"
 
 namespace zyrak {
+
+class Library;
 
 // ZYRAK_SIMULATOR unset or empty: libusb; "1": the default bench; otherwise
 // the path of a bench file. A bench file that cannot be used is reported on
@@ -22,5 +25,11 @@ std::unique_ptr<KernelDriver> MakeSimDriver(const std::string& bench, std::strin
 // Real instruments; a driver with no devices when libusb is not built in or
 // cannot start.
 std::unique_ptr<KernelDriver> MakeUsbDriver();
+
+// The application's choice in code: the library from now on talks through
+// the simulator on `bench` (null, "" or "1": the default bench), or through
+// real instruments. 1; -1 with the cause on stderr when the bench cannot be used.
+int32_t UseSimulator(Library& lib, const char* bench);
+int32_t UseUsb(Library& lib);
 
 }  // namespace zyrak

@@ -2,8 +2,8 @@
 // its result. Message boxes go to the library's Ui.
 #include <span>
 
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/Status.h"
 #include "dsp/DataExport.h"
 #include "dsp/Derivative.h"
 #include "dsp/PeakFitting.h"
@@ -12,6 +12,34 @@
 #include "zyrakusb.h"
 
 using namespace zyrak;
+
+namespace {
+
+// The resampled export. The count is cleared first, so a refused call leaves
+// it at 0. This form takes the coefficients as nine doubles: the laser
+// wavelength, then the four a and the four b coefficients.
+int32_t DataExport(Library& lib, const int32_t* params, const double* coefs, const double* spectrum, double* out,
+                   int32_t& outCount) {
+  outCount = 0;
+  if (params == nullptr || coefs == nullptr) return status::kFailed;
+  ExportCoefficients block{};
+  block.laserWavelength = coefs[0];
+  for (int i = 0; i < 4; ++i) {
+    block.a[i] = coefs[1 + i];
+    block.b[i] = coefs[5 + i];
+  }
+  return dsp::DataExport(params, block, false, spectrum, out, outCount, lib.ui);
+}
+
+// The same with the coefficient record.
+int32_t DataExport(Library& lib, const int32_t* params, const ExportCoefficients* coefs, const double* spectrum,
+                   double* out, int32_t& outCount) {
+  outCount = 0;
+  if (params == nullptr || coefs == nullptr) return status::kFailed;
+  return dsp::DataExport(params, *coefs, true, spectrum, out, outCount, lib.ui);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -24,12 +52,11 @@ ZYRAK_API void ZYRAK_CALL zyrakPolyCalc(const double* coefs, int32_t order, doub
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakPolyFit(const double* x, const double* y, int32_t count, double* coefs,
                                           int32_t order) {
-  return Guard([&] { return dsp::PolyFit(x, y, count, coefs, order); });
+  return LibraryCall([&](Library&) { return dsp::PolyFit(x, y, count, coefs, order); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSmoothingUSB(int32_t method, int32_t parameter, double* data, int32_t count) {
-  return Guard([&]() -> int32_t {
-    if (data == nullptr || count < 1) return -1;
+  return LibraryCall(NonNull(data).Require(count >= 1, status::kFailed), [&](Library&) {
     return dsp::Smooth(method, parameter, std::span<double>(data, static_cast<size_t>(count)));
   });
 }
@@ -37,67 +64,45 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSmoothingUSB(int32_t method, int32_t parameter
 ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeDouble(int32_t type, int32_t pointHalf, int32_t polynomialOrder,
                                                           int32_t derivativeOrder, const double* in, double* out,
                                                           int32_t count) {
-  return Guard([&]() -> int32_t {
-    if (in == nullptr || out == nullptr || count < 1) return -1;
-    return dsp::ConvertDerivativeDouble(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count,
-                                        TheLibrary().ui);
+  return LibraryCall(NonNull(in, out).Require(count >= 1, status::kFailed), [&](Library& lib) {
+    return dsp::ConvertDerivativeDouble(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count, lib.ui);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakConvertDerivativeInt(int32_t type, int32_t pointHalf, int32_t polynomialOrder,
                                                        int32_t derivativeOrder, const uint16_t* in, double* out,
                                                        int32_t count) {
-  return Guard([&]() -> int32_t {
-    if (in == nullptr || out == nullptr || count < 1) return -1;
-    return dsp::ConvertDerivativeInt(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count,
-                                     TheLibrary().ui);
+  return LibraryCall(NonNull(in, out).Require(count >= 1, status::kFailed), [&](Library& lib) {
+    return dsp::ConvertDerivativeInt(type, pointHalf, polynomialOrder, derivativeOrder, in, out, count, lib.ui);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDifferentiateDouble(int32_t pointInterval, const double* y, const double* x,
                                                       double* out, int32_t count) {
-  return Guard([&]() -> int32_t {
-    if (y == nullptr || x == nullptr || out == nullptr || count < 1) return -1;
-    return dsp::DifferentiateDouble(pointInterval, y, x, out, count, TheLibrary().ui);
-  });
+  return LibraryCall(NonNull(y, x, out).Require(count >= 1, status::kFailed),
+                     [&](Library& lib) { return dsp::DifferentiateDouble(pointInterval, y, x, out, count, lib.ui); });
 }
 
 ZYRAK_API double ZYRAK_CALL zyrakCurveFitting(const double* x, double* y, int32_t count, int32_t method) {
-  return GuardValue([&] { return dsp::CurveFitting(x, y, count, method); }, -1.0);
+  return LibraryValue(-1.0, [&](Library&) { return dsp::CurveFitting(x, y, count, method); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPeakFitting(const uint16_t* data, int32_t pixels, int32_t peakIndex,
                                                  int32_t method, double* center) {
-  return Guard([&]() -> int32_t {
-    if (center == nullptr) return dsp::kPeakBadArguments;
-    return dsp::GetPeakFitting(data, pixels, peakIndex, method, *center);
-  });
+  return LibraryCall(NonNullOr(dsp::kPeakBadArguments, center),
+                     [&](Library&) { return dsp::GetPeakFitting(data, pixels, peakIndex, method, *center); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport(const int32_t* params, const double* coefs, const double* spectrum,
                                              double* out, int32_t* outCount) {
-  return Guard([&]() -> int32_t {
-    if (outCount == nullptr) return -1;
-    *outCount = 0;
-    if (params == nullptr || coefs == nullptr) return -1;
-    ExportCoefficients block{};
-    block.laserWavelength = coefs[0];
-    for (int i = 0; i < 4; ++i) {
-      block.a[i] = coefs[1 + i];
-      block.b[i] = coefs[5 + i];
-    }
-    return dsp::DataExport(params, block, false, spectrum, out, *outCount, TheLibrary().ui);
-  });
+  return LibraryCall(NonNull(outCount),
+                     [&](Library& lib) { return DataExport(lib, params, coefs, spectrum, out, *outCount); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataExport1(const int32_t* params, const ExportCoefficients* coefs,
                                               const double* spectrum, double* out, int32_t* outCount) {
-  return Guard([&]() -> int32_t {
-    if (outCount == nullptr) return -1;
-    *outCount = 0;
-    if (params == nullptr || coefs == nullptr) return -1;
-    return dsp::DataExport(params, *coefs, true, spectrum, out, *outCount, TheLibrary().ui);
-  });
+  return LibraryCall(NonNull(outCount),
+                     [&](Library& lib) { return DataExport(lib, params, coefs, spectrum, out, *outCount); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSaveData(void) { return 1; }

@@ -1,11 +1,10 @@
 // EEPROM access, the parameter text and the parameter accessors: entry frame,
 // argument checks, one call into src/eeprom.
 #include <cstring>
+#include <string>
 
-#include "api/CommandExport.h"
-#include "api/EntryFrame.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/DeviceInstanceIds.h"
 #include "eeprom/IdentityCodes.h"
@@ -18,9 +17,23 @@ namespace ee = zyrak::eeprom;
 
 namespace {
 
-constexpr int32_t kRefused = -2;
-
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < ee::kDeviceIdSlots; }
+
+// The slot's ID bytes with their terminating zero; an empty text for an
+// empty slot.
+int32_t CopyDeviceIdBytes(Library& lib, int32_t slot, char* text) {
+  const auto id = ee::DeviceIdBytes(lib, slot);
+  const std::string value = id ? *id : std::string();
+  std::memcpy(text, value.c_str(), value.size() + 1);
+  return 1;
+}
+
+// The slot's ID text, with or without its terminating zero; an empty slot
+// leaves the buffer alone.
+int32_t CopyDeviceIdText(Library& lib, int32_t slot, char* buffer, bool terminated) {
+  if (const auto id = ee::DeviceIdText(lib, slot)) std::memcpy(buffer, id->c_str(), id->size() + (terminated ? 1 : 0));
+  return 1;
+}
 
 }  // namespace
 
@@ -32,19 +45,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) { return ee::EraseBlock(lib, channel); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length,
-                                                int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (data == nullptr || length <= 0) return kRefused;
-    return ee::WriteBlock(lib, channel, address, data, length);
-  });
+ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel) {
+  return Command(channel, entry::kFull, NonNullOr(status::kRefused, data).Require(length > 0, status::kRefused),
+                 [&](Library& lib) { return ee::WriteBlock(lib, channel, address, data, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (buffer == nullptr || length <= 0) return kRefused;
-    return ee::ReadBlock(lib, channel, address, buffer, length);
-  });
+  return Command(channel, entry::kFull, NonNullOr(status::kRefused, buffer).Require(length > 0, status::kRefused),
+                 [&](Library& lib) { return ee::ReadBlock(lib, channel, address, buffer, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel) {
@@ -54,96 +62,70 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel) {
 // ---- parameter text ----
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::ReadText(lib, channel, fileName);
-  });
+  return Command(channel, entry::kFull, NonNull(fileName),
+                 [&](Library& lib) { return ee::ReadText(lib, channel, fileName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB2(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::ReadText2(lib, channel, fileName);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(fileName),
+                 [&](Library& lib) { return ee::ReadText2(lib, channel, fileName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB3(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::ReadText3(lib, channel, fileName);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(fileName),
+                 [&](Library& lib) { return ee::ReadText3(lib, channel, fileName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::WriteText(lib, channel, fileName);
-  });
+  return Command(channel, entry::kFull, NonNull(fileName),
+                 [&](Library& lib) { return ee::WriteText(lib, channel, fileName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB2(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::WriteText2(lib, channel, fileName);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(fileName),
+                 [&](Library& lib) { return ee::WriteText2(lib, channel, fileName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB3(const char* fileName, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (fileName == nullptr) return -1;
-    return ee::WriteText3(lib, channel, fileName);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(fileName),
+                 [&](Library& lib) { return ee::WriteText3(lib, channel, fileName); });
 }
 
 // ---- accessors through the parameter text ----
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCoeff(int32_t* status, double* coefs, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (status == nullptr || coefs == nullptr) return -1;
-    return ee::GetCoefficients(lib, channel, *status, coefs);
-  });
+  return Command(channel, entry::kFull, NonNull(status, coefs),
+                 [&](Library& lib) { return ee::GetCoefficients(lib, channel, *status, coefs); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCoeff(int32_t* status, const double* coefs, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (status == nullptr || coefs == nullptr) return -1;
-    return ee::SetCoefficients(lib, channel, *status, coefs);
-  });
+  return Command(channel, entry::kFull, NonNull(status, coefs),
+                 [&](Library& lib) { return ee::SetCoefficients(lib, channel, *status, coefs); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCCode(char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::GetTextCCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetTextCCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::SetTextCCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::SetTextCCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetHardwareCode(char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::GetTextHardwareCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetTextHardwareCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetHardwareCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::SetTextHardwareCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::SetTextHardwareCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetXaxisInverseByte(int32_t* value, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (value == nullptr) return -1;
-    return ee::GetXAxisByte(lib, channel, *value);
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(value),
+                 [&](Library& lib) { return ee::GetXAxisByte(lib, channel, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetXaxisInverseByte(int32_t value, int32_t channel) {
@@ -153,94 +135,68 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetXaxisInverseByte(int32_t value, int32_t cha
 // ---- accessors through the identity registers ----
 
 ZYRAK_API int32_t ZYRAK_CALL GetCCode(char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::GetRegisterCCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetRegisterCCode(lib, channel, code); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) { return GetCCode(code, channel); }
+ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) {
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetRegisterCCode(lib, channel, code); });
+}
 
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
+  return Command(channel, entry::kFull, NonNull(code), [&](Library& lib) -> int32_t {
     ee::SetRegisterCCode(lib, channel, code);
     return 1;
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) {
-    if (code == nullptr) return -1;
+  return Command(channel, entry::kNoDiscovery, NonNull(code), [&](Library& lib) -> int32_t {
     ee::SetRegisterCCode(lib, channel, code);
     return lib.lastStatus;
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode(char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/true);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/true); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetHardwareCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::SetRegisterHardwareCode(lib, channel, code);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::SetRegisterHardwareCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode0(char* code, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (code == nullptr) return -1;
-    return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/false);
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::GetRegisterHardwareCode(lib, channel, code, /*fallBack=*/false); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffsetTime(int32_t* value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    if (value == nullptr) return -1;
-    return ee::GetOffsetTime(lib, channel, *value);
-  });
+  return Command(channel, entry::kFull, NonNull(value),
+                 [&](Library& lib) { return ee::GetOffsetTime(lib, channel, *value); });
 }
 
 // ---- device instance IDs (no instrument entry: they list the bus) ----
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUpdateDeviceID(uint32_t* count) {
-  return Guard([&]() -> int32_t {
-    if (count == nullptr) return -1;
-    return ee::UpdateDeviceIds(TheLibrary(), *count);
-  });
+  return LibraryCall(NonNull(count), [&](Library& lib) { return ee::UpdateDeviceIds(lib, *count); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID(char* text, int32_t slot) {
-  return Guard([&]() -> int32_t {
-    if (text == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
-    const auto id = ee::DeviceIdBytes(TheLibrary(), slot);
-    const std::string value = id ? *id : std::string();
-    std::memcpy(text, value.c_str(), value.size() + 1);
-    return 1;
-  });
+  return LibraryCall(NonNull(text).Require(ValidSlot(slot), status::kBadSelector),
+                     [&](Library& lib) { return CopyDeviceIdBytes(lib, slot, text); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID0(char* buffer, int32_t slot) {
-  return Guard([&]() -> int32_t {
-    if (buffer == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
-    if (const auto id = ee::DeviceIdText(TheLibrary(), slot)) std::memcpy(buffer, id->c_str(), id->size() + 1);
-    return 1;
-  });
+  return LibraryCall(NonNull(buffer).Require(ValidSlot(slot), status::kBadSelector),
+                     [&](Library& lib) { return CopyDeviceIdText(lib, slot, buffer, /*terminated=*/true); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDeviceID1(char* buffer, int32_t slot) {
-  return Guard([&]() -> int32_t {
-    if (buffer == nullptr) return -1;
-    if (!ValidSlot(slot)) return -3;
-    if (const auto id = ee::DeviceIdText(TheLibrary(), slot)) std::memcpy(buffer, id->data(), id->size());
-    return 1;
-  });
+  return LibraryCall(NonNull(buffer).Require(ValidSlot(slot), status::kBadSelector),
+                     [&](Library& lib) { return CopyDeviceIdText(lib, slot, buffer, /*terminated=*/false); });
 }
 
 }  // extern "C"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/Status.h"
 #include "ident/Calibration.h"
 #include "ident/Comparison.h"
 #include "ident/ModelManagement.h"
@@ -15,14 +15,14 @@
 
 namespace {
 
-using zyrak::Guard;
-using zyrak::TheLibrary;
+using zyrak::Library;
+using zyrak::LibraryCall;
+using zyrak::NonNullOr;
 namespace ident = zyrak::ident;
 namespace DEZ = zyrak::ident::DEZ;
+constexpr int32_t kRefused = zyrak::status::kRefused;
 
-constexpr int32_t kRefused = -2;
-
-DEZ::CProjectData& Project() { return TheLibrary().ident.project; }
+DEZ::CProjectData& Project(Library& lib) { return lib.ident.project; }
 
 void CopyName(char* dst, const std::string& name) {
   const std::size_t len = std::min(name.size(), DEZ::kNameSize - 1);
@@ -30,113 +30,104 @@ void CopyName(char* dst, const std::string& name) {
   dst[len] = '\0';
 }
 
+// Mode 1 starts a project named `text`, 2 loads the project file `text` and
+// hands back the loaded project's name in it, 4 saves to `text`; other modes
+// do nothing and report success.
+int32_t CreateProject(Library& lib, int32_t mode, char* text) {
+  if (mode != 1 && mode != 2 && mode != 4) return 1;
+  if (text == nullptr) return kRefused;
+  if (mode == 1) return DEZ::NewProject(lib.ident.project, DEZ::StoredName(text));
+  if (mode == 4) return ident::SaveProject(lib.ident.project, text, lib.ui);
+  const int32_t result = ident::LoadProject(lib.ident.project, text, lib.ui);
+  CopyName(text, lib.ident.project.strName);
+  return result;
+}
+
+// A model with points needs its data.
+int32_t AddModel(Library& lib, const char* name, double start, double end, double step, int32_t tag, const double* data,
+                 int32_t replace) {
+  if (data == nullptr && DEZ::PointCount(start, end, step) != 0) return kRefused;
+  return DEZ::AddModel(Project(lib), DEZ::StoredName(name), start, end, step, tag, data, replace);
+}
+
+int32_t ClassifyModel(Library& lib, int32_t method, int32_t preprocess, double start, double end, double step,
+                      int32_t tag, const double* data, double& score, char* bestName) {
+  const int32_t points = DEZ::PointCount(start, end, step);
+  if (points < 0 || (points > 0 && data == nullptr)) return kRefused;
+  const DEZ::CPixelData sample("Sample", start, end, step, tag, data);
+  return ident::ClassifyModel(lib.ident, lib.devicesPresent != 0, method, preprocess, sample, score, bestName);
+}
+
 }  // namespace
 
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakCreateProject(int32_t* mode, char* text) {
-  return Guard([&]() -> int32_t {
-    if (mode == nullptr) return kRefused;
-    if (*mode != 1 && *mode != 2 && *mode != 4) return 1;
-    if (text == nullptr) return kRefused;
-    auto& lib = TheLibrary();
-    if (*mode == 1) return ident::DEZ::NewProject(lib.ident.project, DEZ::StoredName(text));
-    if (*mode == 4) return ident::SaveProject(lib.ident.project, text, lib.ui);
-    const int32_t result = ident::LoadProject(lib.ident.project, text, lib.ui);
-    CopyName(text, lib.ident.project.strName);
-    return result;
-  });
+  return LibraryCall(NonNullOr(kRefused, mode), [&](Library& lib) { return CreateProject(lib, *mode, text); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakAddProject(const char* name, const double* start, const double* end,
                                              const double* step, const int32_t* tag, const double* data,
                                              int32_t replace) {
-  return Guard([&]() -> int32_t {
-    if (name == nullptr || start == nullptr || end == nullptr || step == nullptr || tag == nullptr)
-      return kRefused;
-    if (data == nullptr && DEZ::PointCount(*start, *end, *step) != 0) return kRefused;
-    return DEZ::AddModel(Project(), DEZ::StoredName(name), *start, *end, *step, *tag, data, replace);
-  });
+  return LibraryCall(NonNullOr(kRefused, name, start, end, step, tag),
+                     [&](Library& lib) { return AddModel(lib, name, *start, *end, *step, *tag, data, replace); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakCompleteProject(void) {
-  return Guard([&]() -> int32_t { return DEZ::CompleteProject(Project()); });
+  return LibraryCall([](Library& lib) { return DEZ::CompleteProject(Project(lib)); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakBuildCalibration(int32_t mode, int32_t start, int32_t end, int32_t step,
                                                    const double* spectrum, int32_t method) {
-  return Guard([&]() -> int32_t {
-    auto& lib = TheLibrary();
+  return LibraryCall([&](Library& lib) {
     return ident::BuildCalibration(lib.ident, lib.ui, mode, start, end, step, spectrum, method);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakClassify(int32_t method, const double* spectrum, double* threshold,
                                            int32_t /*unused*/) {
-  return Guard([&]() -> int32_t {
-    if (spectrum == nullptr || threshold == nullptr) return kRefused;
-    auto& lib = TheLibrary();
-    return ident::Classify(lib.ident, lib.ui, method, spectrum, *threshold);
-  });
+  return LibraryCall(NonNullOr(kRefused, spectrum, threshold),
+                     [&](Library& lib) { return ident::Classify(lib.ident, lib.ui, method, spectrum, *threshold); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakClassifyModel(const int32_t* method, const int32_t* preprocess,
-                                                const double* start, const double* end, const double* step,
-                                                const int32_t* tag, const double* data, double* score,
-                                                char* bestName) {
-  return Guard([&]() -> int32_t {
-    if (method == nullptr || preprocess == nullptr || start == nullptr || end == nullptr || step == nullptr ||
-        tag == nullptr || score == nullptr || bestName == nullptr)
-      return kRefused;
-    const int32_t points = DEZ::PointCount(*start, *end, *step);
-    if (points < 0 || (points > 0 && data == nullptr)) return kRefused;
-    const DEZ::CPixelData sample("Sample", *start, *end, *step, *tag, data);
-    auto& lib = TheLibrary();
-    return ident::ClassifyModel(lib.ident, lib.devicesPresent != 0, *method, *preprocess, sample, *score,
-                                bestName);
-  });
+ZYRAK_API int32_t ZYRAK_CALL zyrakClassifyModel(const int32_t* method, const int32_t* preprocess, const double* start,
+                                                const double* end, const double* step, const int32_t* tag,
+                                                const double* data, double* score, char* bestName) {
+  return LibraryCall(
+      NonNullOr(kRefused, method, preprocess, start, end, step, tag, score, bestName), [&](Library& lib) {
+        return ClassifyModel(lib, *method, *preprocess, *start, *end, *step, *tag, data, *score, bestName);
+      });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelNo(void) {
-  return Guard([&]() -> int32_t { return Project().nModels; });
+  return LibraryCall([](Library& lib) { return Project(lib).nModels; });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRetrieveModel(const int32_t* index) {
-  return Guard([&]() -> int32_t {
-    if (index == nullptr) return kRefused;
-    return ident::RetrieveModel(Project(), *index);
-  });
+  return LibraryCall(NonNullOr(kRefused, index),
+                     [&](Library& lib) { return ident::RetrieveModel(Project(lib), *index); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelName(char* names, int32_t* count) {
-  return Guard([&]() -> int32_t {
-    if (names == nullptr || count == nullptr) return kRefused;
-    return ident::GetModelNames(Project(), names, *count);
-  });
+  return LibraryCall(NonNullOr(kRefused, names, count),
+                     [&](Library& lib) { return ident::GetModelNames(Project(lib), names, *count); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetModelInfo(const int32_t* index, char* name, double* start, double* end,
                                                double* step, int32_t* tag, double** data, int32_t* points) {
-  return Guard([&]() -> int32_t {
-    if (index == nullptr || name == nullptr || start == nullptr || end == nullptr || step == nullptr ||
-        tag == nullptr || data == nullptr || points == nullptr)
-      return kRefused;
-    return ident::GetModelInfo(Project(), *index, name, *start, *end, *step, *tag, *data, *points);
+  return LibraryCall(NonNullOr(kRefused, index, name, start, end, step, tag, data, points), [&](Library& lib) {
+    return ident::GetModelInfo(Project(lib), *index, name, *start, *end, *step, *tag, *data, *points);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRenameModel(const char* oldName, const char* newName) {
-  return Guard([&]() -> int32_t {
-    if (oldName == nullptr || newName == nullptr) return kRefused;
-    return ident::RenameModel(Project(), oldName, newName);
-  });
+  return LibraryCall(NonNullOr(kRefused, oldName, newName),
+                     [&](Library& lib) { return ident::RenameModel(Project(lib), oldName, newName); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDeleteModel(const char* name) {
-  return Guard([&]() -> int32_t {
-    if (name == nullptr) return kRefused;
-    return ident::DeleteModel(Project(), DEZ::StoredName(name));
-  });
+  return LibraryCall(NonNullOr(kRefused, name),
+                     [&](Library& lib) { return ident::DeleteModel(Project(lib), DEZ::StoredName(name)); });
 }
 
 }  // extern "C"

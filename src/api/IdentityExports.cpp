@@ -1,32 +1,41 @@
 // Channel numbers, USB identities and the identity registers.
-#include "api/CommandExport.h"
-#include "api/Discovery.h"
+#include "api/ExportFrame.h"
 #include "control/Identity.h"
+#include "core/Discovery.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
 
 namespace {
 
-// Exports that address no single channel run discovery and the presence test.
-constexpr unsigned kNoChannel = entry::kDiscover | entry::kPresence;
+// The IDs the driver enumerated the channel's device with.
+int32_t ReadEnumeratedIds(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
+  ReadChannelIds(lib, ch);
+  vendorId = lib.enumeratedVendorId;
+  productId = lib.enumeratedProductId;
+  return lib.lastStatus;
+}
+
+// One flag for the whole library, whatever channel is named.
+int32_t SetDisableFlag(Library& lib, int32_t value) {
+  lib.disableFlag = value;
+  return 1;
+}
 
 }  // namespace
 
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL GetChannelNo(int32_t* number, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (number == nullptr) return -1;
-    return control::GetChannelNo(lib, channel, *number);
-  });
+  return Command(channel, entry::kFull, NonNull(number),
+                 [&](Library& lib) { return control::GetChannelNo(lib, channel, *number); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetChannelNo(uint32_t number, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (number > static_cast<uint32_t>(control::kHighestChannelNo)) return -1;
-    return control::SetChannelNo(lib, channel, number);
-  });
+  return Command(channel, entry::kNoDiscovery,
+                 Require(number <= static_cast<uint32_t>(control::kHighestChannelNo), status::kFailed),
+                 [&](Library& lib) { return control::SetChannelNo(lib, channel, number); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetChannelNoDefault(int32_t channel) {
@@ -34,37 +43,30 @@ ZYRAK_API int32_t ZYRAK_CALL SetChannelNoDefault(int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSaveEEPROMChannel(const int8_t* numbers) {
-  return Command(0, kNoChannel, [&](Library& lib) -> int32_t {
-    if (numbers == nullptr) return -1;
-    return control::SaveChannelNumbers(lib, numbers);
-  });
+  return LibraryCommand(entry::kNoChannel, NonNull(numbers),
+                        [&](Library& lib) { return control::SaveChannelNumbers(lib, numbers); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetupChannel(int32_t, uint8_t* map) {
-  return Command(0, entry::kDiscover, [&](Library& lib) -> int32_t {
-    if (map == nullptr) return -1;
-    return control::SetupChannels(lib, map);
-  });
+  return LibraryCommand(entry::kDiscoverOnly, NonNull(map),
+                        [&](Library& lib) { return control::SetupChannels(lib, map); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceVIDPID(int32_t* vendorId, int32_t* productId, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
-    return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? 1 : -1;
-  });
+  return Command(channel, entry::kFull, NonNull(vendorId, productId),
+                 [&](Library& lib) { return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? 1 : -1; });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetDeviceVIDPID(int32_t vendorId, int32_t productId, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId != kInstrumentVendorId) return -1;
-    if (productId == control::kRefusedProductId) return -2;
+    if (vendorId != kInstrumentVendorId) return status::kFailed;
+    if (productId == control::kRefusedProductId) return status::kRefused;
     return control::SetDeviceVidPid(lib, channel, productId);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
+  return Command(channel, entry::kFull, NonNull(vendorId, productId), [&](Library& lib) {
     return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? lib.lastStatus : -1;
   });
 }
@@ -80,64 +82,46 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteOldVIDPIDUSB(int32_t vendorId, int32_t pr
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (vendorId == nullptr || productId == nullptr) return -1;
-    ReadChannelIds(lib, channel);
-    *vendorId = lib.enumeratedVendorId;
-    *productId = lib.enumeratedProductId;
-    return lib.lastStatus;
-  });
+  return Command(channel, entry::kNoDiscovery, NonNull(vendorId, productId),
+                 [&](Library& lib) { return ReadEnumeratedIds(lib, channel, *vendorId, *productId); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetParameters(uint8_t* buffer, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (buffer == nullptr) return -1;
-    return control::GetParameters(lib, channel, buffer);
-  });
+  return Command(channel, entry::kFull, NonNull(buffer),
+                 [&](Library& lib) { return control::GetParameters(lib, channel, buffer); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoUnit(uint32_t* table) {
-  return Command(0, kNoChannel, [&](Library& lib) -> int32_t {
-    if (table == nullptr) return -1;
-    return control::GetInfoUnit(lib, table);
-  });
+  return LibraryCommand(entry::kNoChannel, NonNull(table),
+                        [&](Library& lib) { return control::GetInfoUnit(lib, table); });
 }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoDevice(int32_t channel, int32_t* number, int32_t* vendorId,
-                                                int32_t* productId, int32_t* enumVendorId, int32_t* enumProductId) {
-  return Command(channel, kNoChannel, [&](Library& lib) -> int32_t {
-    if (!ValidChannel(channel)) return -1;
-    const control::DeviceInfo out{number, vendorId, productId, enumVendorId, enumProductId};
-    for (int32_t* p : {number, vendorId, productId, enumVendorId, enumProductId})
-      if (p == nullptr) return -1;
-    return control::GetInfoDevice(lib, channel, out);
-  });
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoDevice(int32_t channel, int32_t* number, int32_t* vendorId, int32_t* productId,
+                                                int32_t* enumVendorId, int32_t* enumProductId) {
+  // A bad channel is refused like a missing pointer, with -1.
+  return Command(
+      channel, entry::kNoChannel,
+      Require(ValidChannel(channel), status::kFailed).NonNull(number, vendorId, productId, enumVendorId, enumProductId),
+      [&](Library& lib) {
+        return control::GetInfoDevice(lib, channel, {number, vendorId, productId, enumVendorId, enumProductId});
+      });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetResetFlagUSB(int32_t* flag, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (flag == nullptr) return -1;
-    return control::GetResetFlag(lib, channel, *flag);
-  });
+  return Command(channel, entry::kFull, NonNull(flag),
+                 [&](Library& lib) { return control::GetResetFlag(lib, channel, *flag); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetResetFlagUSB(int32_t flag, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) { return control::SetResetFlag(lib, channel, flag); });
 }
 
-// One flag for the whole library, whatever channel is named.
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetDisableFlagUSB(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    lib.disableFlag = 1;
-    return 1;
-  });
+  return Command(channel, entry::kFull, [&](Library& lib) { return SetDisableFlag(lib, 1); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakClearDisableFlagUSB(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) {
-    lib.disableFlag = 0;
-    return 1;
-  });
+  return Command(channel, entry::kFull, [&](Library& lib) { return SetDisableFlag(lib, 0); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSendDataAgainUSB(int32_t channel) {
@@ -145,17 +129,13 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSendDataAgainUSB(int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceNo(int32_t* number, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (number == nullptr) return -1;
-    return control::ReadDeviceNo(lib, channel, true, *number);
-  });
+  return Command(channel, entry::kFull, NonNull(number),
+                 [&](Library& lib) { return control::ReadDeviceNo(lib, channel, true, *number); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceGen(int32_t* value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
-    return control::ReadDeviceNo(lib, channel, false, *value);
-  });
+  return Command(channel, entry::kFull, NonNull(value),
+                 [&](Library& lib) { return control::ReadDeviceNo(lib, channel, false, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceNo(uint8_t number, int32_t channel) {
@@ -164,9 +144,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceNo(uint8_t number, int32_t channel)
 
 // The range is tested before anything else, the channel included.
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceGen(uint32_t value, int32_t channel) {
-  if (value > static_cast<uint32_t>(control::kHighestChannelNo)) return -2;
-  return Command(channel, entry::kFull,
-                 [&](Library& lib) { return control::WriteDeviceNo(lib, channel, static_cast<uint8_t>(value)); });
+  return CommandArgsFirst(
+      Require(value <= static_cast<uint32_t>(control::kHighestChannelNo), status::kRefused), channel, entry::kFull,
+      [&](Library& lib) { return control::WriteDeviceNo(lib, channel, static_cast<uint8_t>(value)); });
 }
 
 }  // extern "C"

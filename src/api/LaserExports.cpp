@@ -1,8 +1,10 @@
 // Exports of the laser-controller board.
 #include <algorithm>
 
-#include "api/CommandExport.h"
+#include "api/ExportFrame.h"
 #include "control/LaserController.h"
+#include "control/Lines.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -10,44 +12,59 @@ using control::Board;
 
 namespace {
 
-int32_t Register(Board b, int32_t operation, uint8_t reg, uint8_t* value, int32_t ch) {
-  return Command(ch, entry::kNoDiscovery, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
-    if (operation == 1) return control::RegisterRead(lib, ch, b, reg, *value);
-    control::RegisterWrite(lib, ch, b, reg, *value);
-    return 1;
-  });
+int32_t AccessRegister(Library& lib, int32_t ch, Board b, int32_t operation, uint8_t reg, uint8_t& value) {
+  if (operation == 1) return control::RegisterRead(lib, ch, b, reg, value);
+  control::RegisterWrite(lib, ch, b, reg, value);
+  return 1;
 }
 
-// Initialisation skips the channel range check: a channel outside the table
-// is no board instrument and is left alone.
-int32_t Initialize(Board b, int32_t ch) {
-  return Command(ch, entry::kDiscover | entry::kPresence, [&](Library& lib) {
-    control::InitializeBoard(lib, ch, b);
-    return 1;
-  });
+int32_t Initialize(Library& lib, int32_t ch, Board b) {
+  control::InitializeBoard(lib, ch, b);
+  return 1;
 }
 
-int32_t GetAdc(Board b, int32_t input, uint32_t* raw, double* value, int32_t ch) {
-  return Command(ch, entry::kFull, [&](Library& lib) -> int32_t {
-    if (raw == nullptr || value == nullptr) return -1;
-    if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
-      zyrakGetAnalogIn(3, raw, value, ch);
-      return 1;
-    }
-    return control::ReadAdc(lib, ch, b, input, *raw, *value);
-  });
+// Instruments without the board read the supply on analog input 3 instead;
+// a read that gets no answer fails rather than leaving the outputs unwritten
+// behind a success.
+int32_t GetAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value) {
+  if (!DialectOf(lib, ch).laserBoard) {
+    return control::GetAnalogIn(lib, ch, 3, raw, value);
+  }
+  return control::ReadAdc(lib, ch, b, input, raw, value);
 }
 
-int32_t SetDac(Board b, int32_t output, int32_t value, int32_t ch) {
-  return Command(ch, entry::kFull, [&](Library& lib) {
-    if (lib.channels[static_cast<size_t>(ch)].usbType != 2) {
-      zyrakSetAnalogOut(3, value, ch);
-      return 1;
-    }
-    control::WriteDac(lib, ch, b, output, value);
+// Instruments without the board drive analog output 3 instead.
+int32_t SetDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
+  if (!DialectOf(lib, ch).laserBoard) {
+    control::SetAnalogOut(lib, ch, 3, value);
     return 1;
-  });
+  }
+  control::WriteDac(lib, ch, b, output, value);
+  return 1;
+}
+
+int32_t ReadPowerWords(Library& lib, int32_t ch, uint32_t& rangeLow, uint32_t& rangeHigh, uint32_t& power,
+                       uint32_t& ioWord) {
+  control::LaserPower p;
+  const int32_t r = control::ReadPower(lib, ch, p);
+  if (r != 1) return r;
+  rangeLow = p.rangeLow, rangeHigh = p.rangeHigh, power = p.power, ioWord = p.ioWord;
+  return 1;
+}
+
+int32_t ReadCal(Library& lib, int32_t ch, uint32_t* firstSet, uint32_t* secondSet) {
+  uint16_t a[4], b[4];
+  const int32_t r = control::ReadCalibration(lib, ch, a, b);
+  if (r != 1) return r;
+  std::copy(a, a + 4, firstSet);
+  std::copy(b, b + 4, secondSet);
+  return 1;
+}
+
+int32_t WriteCal(Library& lib, int32_t ch, const uint32_t* firstSet, const uint32_t* secondSet) {
+  uint16_t a[4], b[4];
+  for (int i = 0; i < 4; ++i) a[i] = static_cast<uint16_t>(firstSet[i]), b[i] = static_cast<uint16_t>(secondSet[i]);
+  return control::WriteCalibration(lib, ch, a, b);
 }
 
 }  // namespace
@@ -55,31 +72,31 @@ int32_t SetDac(Board b, int32_t output, int32_t value, int32_t ch) {
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRegisterControl(int32_t operation, uint8_t reg, uint8_t* value, int32_t channel) {
-  return Register(Board::First, operation, reg, value, channel);
+  return Command(channel, entry::kNoDiscovery, NonNull(value),
+                 [&](Library& lib) { return AccessRegister(lib, channel, Board::First, operation, reg, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRegisterControl_2(int32_t operation, uint8_t reg, uint8_t* value, int32_t channel) {
-  return Register(Board::Second, operation, reg, value, channel);
+  return Command(channel, entry::kNoDiscovery, NonNull(value),
+                 [&](Library& lib) { return AccessRegister(lib, channel, Board::Second, operation, reg, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakPortControlLC(int32_t, int32_t, int32_t, int32_t, int32_t) { return 1; }
 
-ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC(int32_t, int32_t channel) { return Initialize(Board::First, channel); }
+// Initialisation skips the channel range check: a channel outside the table
+// is no board instrument and is left alone.
+ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC(int32_t, int32_t channel) {
+  return Command(channel, entry::kNoChannel, [&](Library& lib) { return Initialize(lib, channel, Board::First); });
+}
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC_2(int32_t, int32_t channel) {
-  return Initialize(Board::Second, channel);
+  return Command(channel, entry::kNoChannel, [&](Library& lib) { return Initialize(lib, channel, Board::Second); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadPowerLC(uint32_t* rangeLow, uint32_t* rangeHigh, uint32_t* power,
                                               uint32_t* ioWord, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!rangeLow || !rangeHigh || !power || !ioWord) return -1;
-    control::LaserPower p;
-    const int32_t r = control::ReadPower(lib, channel, p);
-    if (r != 1) return r;
-    *rangeLow = p.rangeLow, *rangeHigh = p.rangeHigh, *power = p.power, *ioWord = p.ioWord;
-    return 1;
-  });
+  return Command(channel, entry::kFull, NonNull(rangeLow, rangeHigh, power, ioWord),
+                 [&](Library& lib) { return ReadPowerWords(lib, channel, *rangeLow, *rangeHigh, *power, *ioWord); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteRangeLC(uint32_t rangeLow, uint32_t rangeHigh, int32_t channel) {
@@ -99,24 +116,28 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteIOLC(uint32_t ioWord, int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetADCLC(int32_t input, uint32_t* raw, double* value, int32_t channel) {
-  return GetAdc(Board::First, input, raw, value, channel);
+  return Command(channel, entry::kFull, NonNull(raw, value),
+                 [&](Library& lib) { return GetAdc(lib, channel, Board::First, input, *raw, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetADCLC_2(int32_t input, uint32_t* raw, double* value, int32_t channel) {
-  return GetAdc(Board::Second, input, raw, value, channel);
+  return Command(channel, entry::kFull, NonNull(raw, value),
+                 [&](Library& lib) { return GetAdc(lib, channel, Board::Second, input, *raw, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetDACLC(int32_t output, int32_t value, int32_t channel) {
-  return SetDac(Board::First, output, value, channel);
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return SetDac(lib, channel, Board::First, output, value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetDACLC_2(int32_t output, int32_t value, int32_t channel) {
-  return SetDac(Board::Second, output, value, channel);
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return SetDac(lib, channel, Board::Second, output, value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetPortIOLC(int32_t line, int32_t* bit, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 [&](Library& lib) { return bit ? control::GetPortLine(lib, channel, line, *bit) : -1; });
+  return Command(channel, entry::kFull, NonNull(bit),
+                 [&](Library& lib) { return control::GetPortLine(lib, channel, line, *bit); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetPortIOLC(int32_t line, int32_t state, int32_t channel) {
@@ -124,33 +145,23 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetPortIOLC(int32_t line, int32_t state, int32
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadCal(uint32_t* firstSet, uint32_t* secondSet, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!firstSet || !secondSet) return -1;
-    uint16_t a[4], b[4];
-    const int32_t r = control::ReadCalibration(lib, channel, a, b);
-    if (r != 1) return r;
-    std::copy(a, a + 4, firstSet);
-    std::copy(b, b + 4, secondSet);
-    return 1;
-  });
+  return Command(channel, entry::kFull, NonNull(firstSet, secondSet),
+                 [&](Library& lib) { return ReadCal(lib, channel, firstSet, secondSet); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCal(const uint32_t* firstSet, const uint32_t* secondSet, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (!firstSet || !secondSet) return -1;
-    uint16_t a[4], b[4];
-    for (int i = 0; i < 4; ++i) a[i] = static_cast<uint16_t>(firstSet[i]), b[i] = static_cast<uint16_t>(secondSet[i]);
-    return control::WriteCalibration(lib, channel, a, b);
-  });
+  return Command(channel, entry::kFull, NonNull(firstSet, secondSet),
+                 [&](Library& lib) { return WriteCal(lib, channel, firstSet, secondSet); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadLaserEmitTime(uint32_t* seconds, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 [&](Library& lib) { return seconds ? control::ReadEmissionTime(lib, channel, *seconds) : -1; });
+  return Command(channel, entry::kFull, NonNull(seconds),
+                 [&](Library& lib) { return control::ReadEmissionTime(lib, channel, *seconds); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteLaserEmitTime(int32_t seconds, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return control::WriteEmissionTime(lib, channel, seconds); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::WriteEmissionTime(lib, channel, seconds); });
 }
 
 }  // extern "C"

@@ -1,9 +1,27 @@
 // Side lines: shutter, LED, TTL, analog, external lines and pulses.
-#include "api/CommandExport.h"
+#include "acquire/IntegrationTime.h"
+#include "api/ExportFrame.h"
 #include "control/Lines.h"
+#include "core/Status.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
+
+namespace {
+
+// Programs `pulses` pulses of the kept width and gap, then (for at least one)
+// the integration time they take; that time.
+int32_t SetPulseCount(Library& lib, int32_t ch, int32_t pulses) {
+  const control::LinesState& kept = lib.control.lines;
+  control::SetExtPulse(lib, ch,
+                       {pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
+                        static_cast<uint32_t>(pulses), 1});
+  const int32_t t = control::PulseIntegrationTime(kept.pulseWidth, kept.pulseGap, pulses);
+  if (pulses >= 1) acquire::SetIntegrationTime(lib, ch, t);
+  return t;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -46,17 +64,13 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetTTLOut(int32_t line, uint32_t level, uint32
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetTTLIn(int32_t line, uint32_t* value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (value == nullptr) return -1;
-    return control::GetTtlIn(lib, channel, line, *value);
-  });
+  return Command(channel, entry::kFull, NonNull(value),
+                 [&](Library& lib) { return control::GetTtlIn(lib, channel, line, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetAnalogIn(uint8_t line, uint32_t* raw, double* volts, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) -> int32_t {
-    if (raw == nullptr || volts == nullptr) return -1;
-    return control::GetAnalogIn(lib, channel, line, *raw, *volts);
-  });
+  return Command(channel, entry::kFull, NonNull(raw, volts),
+                 [&](Library& lib) { return control::GetAnalogIn(lib, channel, line, *raw, *volts); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetAnalogOut(uint8_t line, int32_t value, int32_t channel) {
@@ -89,17 +103,10 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtPulse(int32_t enable, int32_t delay, int
   });
 }
 
-// No channel check of its own: with a bad channel both steps refuse, the
-// kept pair stays as it was, and the time is still computed and returned.
+// The results of the two steps are not looked at: the time is returned
+// whether or not the instrument took them.
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetPulseNo(int32_t pulses, int32_t channel) {
-  return Guard([&]() -> int32_t {
-    const control::LinesState& kept = TheLibrary().control.lines;
-    zyrakSetExtPulse(pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
-                     static_cast<uint32_t>(pulses), 1, channel);
-    const int32_t t = control::PulseIntegrationTime(kept.pulseWidth, kept.pulseGap, pulses);
-    if (pulses >= 1) zyrakSetTimeUSB(t, channel);
-    return t;
-  });
+  return Command(channel, entry::kFull, [&](Library& lib) { return SetPulseCount(lib, channel, pulses); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetEOSPulse(int32_t value, int32_t channel) {

@@ -1,10 +1,7 @@
 // Exports of our own: choosing the transport, and the Ui callbacks.
-#include <cstdio>
-#include <string>
-
 #include "api/DriverChoice.h"
-#include "api/ExportGuard.h"
-#include "api/Library.h"
+#include "api/ExportFrame.h"
+#include "core/Library.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -12,33 +9,25 @@ using namespace zyrak;
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetMessageHandler(ZyrakMessageHandler handler, void* user) {
-  TheLibrary().ui.SetMessageHandler(handler, user);
-  return 1;
+  return LibraryCall([&](Library& lib) {
+    lib.ui.SetMessageHandler(handler, user);
+    return 1;
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetFileDialogHandler(ZyrakFileDialogHandler handler, void* user) {
-  TheLibrary().ui.SetFileDialogHandler(handler, user);
-  return 1;
+  return LibraryCall([&](Library& lib) {
+    lib.ui.SetFileDialogHandler(handler, user);
+    return 1;
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench) {
-  return Guard([&]() -> int32_t {
-    std::string error;
-    auto d = MakeSimDriver(bench == nullptr ? "" : bench, error);
-    if (!d) {
-      std::fprintf(stderr, "zyrakusb: %s\n", error.c_str());
-      return -1;
-    }
-    TheLibrary().SetDriver(std::move(d));
-    return 1;
-  });
+  return LibraryCall([&](Library& lib) { return UseSimulator(lib, bench); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseUsb(void) {
-  return Guard([] {
-    TheLibrary().SetDriver(MakeUsbDriver());
-    return 1;
-  });
+  return LibraryCall([](Library& lib) { return UseUsb(lib); });
 }
 
 }  // extern "C"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak {
@@ -32,7 +32,7 @@ int32_t WarmUpDone(Library& lib, int32_t ch) {
 }
 
 int32_t StopIntegration(Library& lib, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (DialectOf(lib, ch).stopByControlRequest) {
     StopRequestType2(lib, ch);
     return 1;
   }

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
 #include "control/Thermistor.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -19,9 +21,9 @@ constexpr uint8_t kFirstOffsetAddress = 14;
 constexpr uint8_t kSecondOffsetAddress = 13;
 constexpr double kTenthsNudge = 0.00001;
 
-// Divider reading of a UsbType 2 instrument: mode and sensor pick the curve.
-// False when the pair has no conversion (temperature left alone).
-bool Type2Temperature(int mode, int sensor, double volts, double& temperature) {
+// Divider reading of an instrument with the 12-bit converter: mode and sensor
+// pick the curve. False when the pair has no conversion (temperature left alone).
+bool Temperature12Bit(int mode, int sensor, double volts, double& temperature) {
   const auto ratioCurve = [&] {
     const double ratio = DividerRatio(volts);
     temperature = ratio > 0 ? CurveB(ratio) : 0.0;
@@ -83,10 +85,10 @@ double StoredOffset(const Library& lib, uint8_t address) {
 }  // namespace
 
 int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw, double& temperature) {
-  if (!acquire::IsSerialBridged(Row(lib, ch).inputMode)) return -1;
+  if (!IsSerialBridged(Row(lib, ch).inputMode)) return status::kFailed;
   lib.clock->Sleep(kTemperatureTextWaitMs);
   int32_t ignored = 0;
-  if (!AskText(lib, ch, Format("?t%d\r\n", sensor), ignored)) return -1;
+  if (!AskText(lib, ch, Format("?t%d\r\n", sensor), ignored)) return status::kFailed;
   // Exactly five characters, taken as digits as they come.
   const uint8_t* a = ChannelAnswer(lib, ch);
   int32_t value = 0;
@@ -99,38 +101,39 @@ int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw
 
 int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& raw, double& temperature) {
   const ChannelRow& row = Row(lib, ch);
+  const Dialect& d = DialectOf(row);
   const int mode = (selector >> 4) & 0x0F;
   const int sensor = selector & 0x0F;
-  if (row.usbType == 2 && acquire::IsSerialBridged(row.inputMode)) {
+  if (d.textWhenBridged && IsSerialBridged(row.inputMode)) {
     // The bridged models convert themselves; the answer is the result.
     lib.clock->Sleep(kTemperatureTextWaitMs);
     int32_t value = 0;
-    if (!AskText(lib, ch, "?sct\r\n", value)) return -1;
+    if (!AskText(lib, ch, "?sct\r\n", value)) return status::kFailed;
     return value;
   }
   uint8_t* p = ChannelPacket(lib, ch, op::kReadTemperature);
-  if (row.usbType == 2) {
+  if (d.analogConverter == AnalogConverter::k12Bit2V5) {
     p[1] = static_cast<uint8_t>(sensor);
-    if (!Ask(lib, ch, p)) return -1;
-    raw = GetLe16(p);
-    Type2Temperature(mode, sensor, raw * 2.5 / 4095, temperature);
+    if (!Ask(lib, ch, p)) return status::kFailed;
+    raw = GetDialect16(d, p);
+    Temperature12Bit(mode, sensor, raw * 2.5 / 4095, temperature);
     return 1;
   }
   if (mode == 1) {
     p[1] = static_cast<uint8_t>(sensor);
-    if (!Ask(lib, ch, p)) return -1;
-    raw = GetBe16(p);
+    if (!Ask(lib, ch, p)) return status::kFailed;
+    raw = GetDialect16(d, p);
     const double ratio = DividerRatio(raw * 2.28 / 1024);
     if (!(ratio > 0)) {
       temperature = 0;
-      return -1;
+      return status::kFailed;
     }
     temperature = CurveB(ratio);
     return 1;
   }
   p[1] = static_cast<uint8_t>(selector);
-  if (!Ask(lib, ch, p)) return -1;
-  raw = GetBe16(p);
+  if (!Ask(lib, ch, p)) return status::kFailed;
+  raw = GetDialect16(d, p);
   temperature = (raw / 1024.0 * 2280.0 - 500.0) / 10.0;
   return 1;
 }
@@ -138,10 +141,10 @@ int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& ra
 int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& offset) {
   offset += kTenthsNudge;
   if (operation == 0) {
-    if (!ReadBlock(lib, ch)) return -1;
+    if (!ReadBlock(lib, ch)) return status::kFailed;
     offset = StoredOffset(lib, kFirstOffsetAddress);
   } else if (operation == 1) {
-    if (!WriteOffset(lib, ch, kFirstOffsetAddress, offset)) return -2;
+    if (!WriteOffset(lib, ch, kFirstOffsetAddress, offset)) return status::kRefused;
   }
   return 1;
 }
@@ -149,12 +152,12 @@ int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& off
 int32_t AccessDeltaTemp2(Library& lib, int32_t ch, int32_t operation, double& first, double& second) {
   for (double* v : {&first, &second}) *v += *v > 0 ? kTenthsNudge : -kTenthsNudge;
   if (operation == 0) {
-    if (!ReadBlock(lib, ch)) return -1;
+    if (!ReadBlock(lib, ch)) return status::kFailed;
     first = StoredOffset(lib, kFirstOffsetAddress);
     second = StoredOffset(lib, kSecondOffsetAddress);
   } else if (operation == 1) {
     // Both or neither: half a pair would leave the instrument inconsistent.
-    if (!InByte(first) || !InByte(second)) return -2;
+    if (!InByte(first) || !InByte(second)) return status::kRefused;
     WriteOffset(lib, ch, kFirstOffsetAddress, first);
     WriteOffset(lib, ch, kSecondOffsetAddress, second);
   }
@@ -170,12 +173,14 @@ int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint) {
 
 int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2) {
+  const Dialect& d = DialectOf(row);
+  if (d.analogOutput) {
     SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
     return 1;
   }
-  if (!acquire::IsSerialBridged(row.inputMode)) return -55;
-  if (!SetpointInRange(setpoint)) return -2;
+  // Neither an analog output nor a bridge to take the text: nothing drives the cooler.
+  if (!d.textWhenBridged || !IsSerialBridged(row.inputMode)) return status::kBadChannel;
+  if (!SetpointInRange(setpoint)) return status::kRefused;
   return SetTemperatureText(lib, ch, setpoint);
 }
 

@@ -1,3 +1,4 @@
+#include "core/Status.h"
 #include "control/FrontEnd.h"
 
 #include <cstdio>
@@ -5,10 +6,10 @@
 #include <string>
 
 #include "acquire/IntegrationTime.h"
-#include "api/EntryFrame.h"
-#include "api/Library.h"
+#include "core/EntryFrame.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -42,7 +43,7 @@ template <class F>
 int32_t UnderSerialBusy(Library& lib, int32_t ch, uint32_t waitMs, F&& work) {
   SerialBusyHold hold(lib);
   if (waitMs != 0) lib.clock->Sleep(waitMs);
-  if (!ValidChannel(ch)) return kBadChannel;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   return work();
 }
 
@@ -135,7 +136,7 @@ int32_t GetABOffset(Library& lib, int32_t ch, int32_t selector, uint32_t& offset
 }
 
 int32_t SetInGaAsMode(Library& lib, int32_t ch, int32_t mode) {
-  if (!ValidChannel(ch)) return kBadChannel;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   if (!IsInGaAsTextMode(lib.channels[static_cast<size_t>(ch)].inputMode)) {
     // Binary form: the mode's low 16 bits, low byte first. The packet is
     // cleared so the instrument never sees a stale text after them.
@@ -154,7 +155,7 @@ int32_t SetInGaAsMode(Library& lib, int32_t ch, int32_t mode) {
 }
 
 int32_t GetInGaAsMode(Library& lib, int32_t ch, int32_t& mode) {
-  if (!ValidChannel(ch)) return kBadChannel;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   if (!IsInGaAsTextMode(lib.channels[static_cast<size_t>(ch)].inputMode)) {
     Packet& p = lib.CommandPacket(ch);
     p.fill(0);
@@ -183,7 +184,7 @@ int32_t SendTextCommand(Library& lib, int32_t ch, std::string_view text, int32_t
 int32_t ReadValue(Library& lib, int32_t ch, int32_t selector, int32_t& value) {
   if (selector < 0 || selector > 2) return kBadSelector;
   // The one text query that leaves SerialBusy alone.
-  if (!ValidChannel(ch)) return kBadChannel;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   return AskInto(lib, ch, kValueAsk[selector], value);
 }
 
@@ -193,7 +194,7 @@ int32_t WriteValue(Library& lib, int32_t ch, int32_t selector, int32_t value) {
     // Kept as the instrument software has always done it: a bad channel here
     // drops SerialBusy, which callers use to recover a stuck flag.
     lib.serialBusy = 0;
-    return kBadChannel;
+    return status::kBadChannel;
   }
   Send(lib, ch, Format(kValueSet[selector], value));
   return lib.lastStatus;
@@ -203,10 +204,11 @@ int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
   Packet& p = lib.CommandPacket(ch);
   p[0] = op::kGatedMode;
   const uint32_t v = static_cast<uint32_t>(value);
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
-    PutLe16(&p[1], v);
-  } else {
+  // The big-endian dialects take all 32 bits, the little-endian one the low 16.
+  if (DialectOf(lib, ch).bigEndianIntegers) {
     PutBe32(&p[1], v);
+  } else {
+    PutLe16(&p[1], v);
   }
   ExchangePacket(lib, ch, p.data(), kToInstrument);
   return lib.lastStatus;
@@ -227,7 +229,7 @@ bool LampValuesValid(int32_t mode, int32_t w, int32_t v, int32_t q) {
 }
 
 int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, int32_t q) {
-  if (!LampValuesValid(mode, w, v, q)) return kSerialBusyCode;
+  if (!LampValuesValid(mode, w, v, q)) return status::kSerialBusy;
   // Fixed widths: the ranges above keep every text at its count (4, 5, 7, 8).
   const std::string texts[] = {Format("M%01lld\r\n", mode), Format("W%02lld\r\n", w), Format("V%04lld\r\n", v),
                                Format("Q%05lld\r\n", q)};

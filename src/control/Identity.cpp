@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "api/Discovery.h"
-#include "api/Library.h"
+#include "core/Discovery.h"
+#include "core/Library.h"
 #include "control/PacketSteps.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -17,7 +19,7 @@ constexpr size_t kNumberByte = 15;
 constexpr size_t kParameterBytes = 20;
 
 bool HasInstrument(const Library& lib, int32_t ch) {
-  return lib.channels[static_cast<size_t>(ch)].device != nullptr;
+  return lib.channels[static_cast<size_t>(ch)].link.device != nullptr;
 }
 
 // Opcode 91 with `number`, sent only when the user agrees to `question`.
@@ -31,11 +33,11 @@ void WriteNumber(Library& lib, int32_t ch, uint8_t number, const char* question)
 }  // namespace
 
 int32_t GetChannelNo(Library& lib, int32_t ch, int32_t& number) {
-  // UsbType 3 keeps the number in its identity block; the others answer the
-  // device-number query (which every type understands).
-  const bool type3 = lib.channels[static_cast<size_t>(ch)].usbType == 3;
-  uint8_t* p = SharedPacket(lib, type3 ? op::kReadIdentity : op::kGetChannelNo);
-  if (!Ask(lib, ch, p)) return -1;
+  // An instrument with an identity block keeps the number there; the others
+  // answer the device-number query (which every type understands).
+  const bool inBlock = DialectOf(lib, ch).codeStore == CodeStore::kIdentityBlock;
+  uint8_t* p = SharedPacket(lib, inBlock ? op::kReadIdentity : op::kGetChannelNo);
+  if (!Ask(lib, ch, p)) return status::kFailed;
   number = p[kNumberByte];
   return number;
 }
@@ -47,7 +49,7 @@ int32_t SetChannelNo(Library& lib, int32_t ch, uint32_t number) {
   uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
   p[1] = static_cast<uint8_t>(number);
   Send(lib, ch, p);
-  lib.channels[static_cast<size_t>(ch)].deviceIndex = kIndexAfterRenumbering;
+  lib.channels[static_cast<size_t>(ch)].link.index = kIndexAfterRenumbering;
   return static_cast<int32_t>(number);
 }
 
@@ -70,13 +72,13 @@ int32_t SaveChannelNumbers(Library& lib, const int8_t* numbers) {
 
 int32_t SetupChannels(Library& lib, uint8_t* map) {
   for (int32_t i = 0; i < kChannelCount; ++i) {
-    lib.channels[static_cast<size_t>(i)].deviceIndex = kUnmappedIndex;
+    lib.channels[static_cast<size_t>(i)].link.index = kUnmappedIndex;
     map[i] = kUnmappedIndex;
   }
   if (lib.deviceCount < 1 || !lib.probeDevice) return 1;
   const int32_t n = std::min(lib.deviceCount, kChannelCount);
   for (int32_t i = 0; i < n; ++i) {
-    lib.channels[static_cast<size_t>(i)].deviceIndex = static_cast<uint8_t>(i);
+    lib.channels[static_cast<size_t>(i)].link.index = static_cast<uint8_t>(i);
     map[i] = static_cast<uint8_t>(i);
   }
   return 1;
@@ -130,7 +132,7 @@ int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t produ
 
 int32_t GetParameters(Library& lib, int32_t ch, uint8_t* buffer) {
   uint8_t* p = SharedPacket(lib, op::kGetParameters);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   std::copy(p, p + kParameterBytes, buffer);
   return 1;
 }
@@ -158,7 +160,7 @@ int32_t GetInfoDevice(Library& lib, int32_t ch, const DeviceInfo& out) {
 
 int32_t GetResetFlag(Library& lib, int32_t ch, int32_t& flag) {
   uint8_t* p = SharedPacket(lib, op::kGetResetFlag);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   flag = p[0];
   return flag;
 }
@@ -181,7 +183,7 @@ int32_t SendDataAgain(Library& lib, int32_t ch) {
 int32_t ReadDeviceNo(Library& lib, int32_t ch, bool presetNo, int32_t& number) {
   uint8_t* p = SharedPacket(lib, op::kGetChannelNo);
   if (presetNo) p[kNumberByte] = kDefaultChannelNo;
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   number = p[kNumberByte];
   return lib.lastStatus;
 }

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -26,7 +27,7 @@ constexpr uint8_t kControlRegister = 25;
 constexpr uint8_t kAdcSelect[] = {2, 3, 4, 5, 1};
 constexpr uint8_t kAdcHigh[] = {8, 9, 10, 11, 7};
 
-bool IsBoardType(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].usbType == 2; }
+bool IsBoardType(Library& lib, int32_t ch) { return DialectOf(lib, ch).laserBoard; }
 
 // Opcode 16 into the laser packet; false when no answer came.
 bool ReadParameters(Library& lib, int32_t ch, uint8_t address) {
@@ -254,7 +255,7 @@ int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
 }
 
 int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
-  if (seconds < 0) return -2;
+  if (seconds < 0) return status::kRefused;
   const uint32_t d = static_cast<uint32_t>(seconds) / 86400;
   uint32_t rest = static_cast<uint32_t>(seconds) % 86400;
   const uint8_t h = static_cast<uint8_t>(rest / 3600);

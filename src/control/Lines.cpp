@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/PacketSteps.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
+#include "usb/Dialect.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -21,7 +23,7 @@ constexpr uint32_t kAnalogTextWaitMs = 500;
 
 // Text lines go to the serial-bridged models and to input mode 20, which
 // takes the same lines without a bridge.
-bool TakesLineText(int32_t inputMode) { return acquire::IsSerialBridged(inputMode) || inputMode == 20; }
+bool TakesLineText(int32_t inputMode) { return IsSerialBridged(inputMode) || inputMode == 20; }
 
 int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
   uint8_t* p = ChannelPacket(lib, ch, opcode);
@@ -30,12 +32,12 @@ int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
   return lib.lastStatus;
 }
 
-// Shutter on UsbType 2: a text line for bridged models (after the bridge's
-// 100 ms), else an output-bits packet.
+// Shutter on a dialect with shutter lines: a text line for bridged models
+// (after the bridge's 100 ms), else an output-bits packet.
 int32_t Shutter(Library& lib, int32_t ch, const char* text, uint8_t opcode) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2) return lib.lastStatus;
-  if (acquire::IsSerialBridged(row.inputMode)) {
+  if (!DialectOf(row).shutterLines) return lib.lastStatus;
+  if (IsSerialBridged(row.inputMode)) {
     lib.clock->Sleep(kShutterTextWaitMs);
     SendText(lib, ch, text);
     return lib.lastStatus;
@@ -52,7 +54,7 @@ int32_t ShutterClose(Library& lib, int32_t ch) { return Shutter(lib, ch, "U0\r\n
 
 int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2 || acquire::IsSerialBridged(row.inputMode)) return lib.lastStatus;
+  if (!DialectOf(row).shutterLines || IsSerialBridged(row.inputMode)) return lib.lastStatus;
   uint8_t* p = ChannelPacket(lib, ch, op::kShutterAccess2D);
   p[1] = value;
   Send(lib, ch, p);
@@ -61,11 +63,11 @@ int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
 
 int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
   // This command reaches its tables through the driver index, not the channel.
-  const int32_t index = static_cast<int8_t>(Row(lib, ch).deviceIndex);
-  if (!ValidChannel(index) || Row(lib, index).device == nullptr) return -55;
+  const int32_t index = static_cast<int8_t>(Row(lib, ch).link.index);
+  if (!ValidChannel(index) || Row(lib, index).link.device == nullptr) return status::kBadChannel;
   const ChannelRow& row = Row(lib, index);
-  if (row.usbType != 2) return -1;
-  if (!acquire::IsSerialBridged(row.inputMode)) {
+  if (!DialectOf(row).shutterLines) return status::kFailed;
+  if (!IsSerialBridged(row.inputMode)) {
     uint8_t* p = ChannelPacket(lib, index, op::kShutterInverse);
     p[1] = value;
     Send(lib, index, p);
@@ -113,19 +115,19 @@ int32_t GetTtlIn(Library& lib, int32_t ch, int32_t line, uint32_t& value) {
     lib.clock->Sleep(kTtlTextWaitMs);
     lib.clock->Sleep(kTtlInSecondWaitMs);
     int32_t v = 0;
-    if (!AskText(lib, ch, "?ST\r\n", v)) return -1;
+    if (!AskText(lib, ch, "?ST\r\n", v)) return status::kFailed;
     value = static_cast<uint32_t>(v);
     return 1;
   }
-  if (row.usbType != 2) {
+  if (!DialectOf(row).lineQueriesInChannelPacket) {
     uint8_t* p = SharedPacket(lib, op::kGetTtlIn);
     p[1] = static_cast<uint8_t>(line);
-    if (!Ask(lib, ch, p)) return -1;
+    if (!Ask(lib, ch, p)) return status::kFailed;
     value = p[0];
     return 1;
   }
   uint8_t* p = ChannelPacket(lib, ch, op::kGetTtlIn);
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   value = line == 1 ? p[1] : p[0];
   return 1;
 }
@@ -136,24 +138,24 @@ int32_t GetAnalogIn(Library& lib, int32_t ch, uint8_t line, uint32_t& raw, doubl
   if (TakesLineText(row.inputMode)) {
     lib.clock->Sleep(kAnalogTextWaitMs);
     int32_t v = 0;
-    if (!AskText(lib, ch, "?SA\r\n", v)) return -1;
+    if (!AskText(lib, ch, "?SA\r\n", v)) return status::kFailed;
     raw = static_cast<uint32_t>(v);
     volts = v * 2.5 / 4096;
     return 1;
   }
-  // UsbType 2 converts with its 12-bit 2.5 V converter, the others with a
-  // 10-bit 2.28 V one; both answer high byte first.
-  const bool type2 = row.usbType == 2;
-  uint8_t* p = type2 ? ChannelPacket(lib, ch, op::kGetAnalogIn) : SharedPacket(lib, op::kGetAnalogIn);
+  // Every dialect answers high byte first, whatever its integer order.
+  const Dialect& d = DialectOf(row);
+  uint8_t* p = d.lineQueriesInChannelPacket ? ChannelPacket(lib, ch, op::kGetAnalogIn)
+                                            : SharedPacket(lib, op::kGetAnalogIn);
   p[1] = line;
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   raw = GetBe16(p);
-  volts = type2 ? raw * 2.5 / 4096 : raw * 2.28 / 1024;
+  volts = d.analogConverter == AnalogConverter::k12Bit2V5 ? raw * 2.5 / 4096 : raw * 2.28 / 1024;
   return 1;
 }
 
 int32_t SetAnalogOut(Library& lib, int32_t ch, uint8_t line, int32_t value) {
-  if (Row(lib, ch).usbType == 2) return -1;
+  if (!DialectOf(Row(lib, ch)).analogOutput) return status::kFailed;
   uint8_t* p = SharedPacket(lib, op::kSetAnalogOut);
   p[1] = line;
   PutBe16(p + 2, static_cast<uint32_t>(value));
@@ -166,7 +168,7 @@ int32_t GetExtStatus(Library& lib, int32_t ch) {
   p[1] = kExtStatus;
   // A missing answer must not become LastStatus: every command would report
   // the stale byte as its result from then on.
-  if (!Ask(lib, ch, p)) return -1;
+  if (!Ask(lib, ch, p)) return status::kFailed;
   lib.lastStatus = p[0];
   return lib.lastStatus;
 }
@@ -182,7 +184,8 @@ int32_t SetExtLine(Library& lib, int32_t ch, uint8_t line, uint32_t on) {
 int32_t PulseTotalTime(int32_t usbType, const PulseProgram& p) {
   // The instrument's arithmetic: 32-bit unsigned, wrapping.
   const uint32_t t = (static_cast<uint32_t>(p.width) + p.gap) * p.count;
-  if (usbType != 2) return static_cast<int32_t>(t + static_cast<uint32_t>(p.delay));
+  if (!DialectFor(usbType).pulseTotalInBoardClock)
+    return static_cast<int32_t>(t + static_cast<uint32_t>(p.delay));
   const double total = std::trunc(t * 10.0 + p.delay * 0.025);
   // Beyond 32 bits the conversion has no defined result: saturate.
   return static_cast<int32_t>(std::clamp<double>(total, std::numeric_limits<int32_t>::min(),

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "api/Library.h"
-#include "usb/CommandChannel.h"
+#include "core/Library.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {

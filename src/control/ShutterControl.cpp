@@ -3,10 +3,11 @@
 // sequences, kept as tables so the wire form of every case is visible.
 #include <array>
 
-#include "acquire/InputModes.h"
-#include "api/Library.h"
+#include "core/InputModes.h"
+#include "core/Library.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
+#include "core/Status.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -44,10 +45,10 @@ constexpr std::array<std::array<std::array<const char*, 2>, 3>, 3> kText = {{
 
 int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) {
   const ChannelRow& row = Row(lib, ch);
-  if (row.usbType != 2) return -1;
+  if (!DialectOf(row).shutterLines) return status::kFailed;
   const size_t a = static_cast<size_t>(Class(first));
   const size_t b = static_cast<size_t>(Class(second));
-  if (acquire::IsSerialBridged(row.inputMode) || row.inputMode == 20) {
+  if (IsSerialBridged(row.inputMode) || row.inputMode == 20) {
     // The bridge needs a pause before and between lines.
     SerialBusyScope busy(lib);
     lib.clock->Sleep(kTextLineWaitMs);

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
 #include "usb/ByteOrder.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {
 
 int32_t EraseBlock(Library& lib, int32_t ch) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType == 2) {
+  if (!DialectOf(lib, ch).eepromErase) {
     lib.GetClock().Sleep(kEraseWaitMs);
     return 0;
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/ModelSections.h"
 #include "eeprom/ParameterFile.h"
 
@@ -20,11 +21,11 @@ bool DoubledPixels(int32_t inputMode) {
 }  // namespace
 
 int32_t LoadChannelParameters(Library& lib, int32_t ch) {
-  if (!ValidChannel(ch)) return -55;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   const size_t c = static_cast<size_t>(ch);
   if (lib.eeprom.badPixelsLoaded[c] == 1) return 1;
   ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
 
   ChannelRow& row = lib.channels[c];
   row.badPixelList[0] = 0;
@@ -52,12 +53,12 @@ int32_t LoadChannelParameters(Library& lib, int32_t ch) {
 }
 
 int32_t LoadTimeBase(Library& lib, int32_t ch) {
-  if (!ValidChannel(ch)) return -55;
+  if (!ValidChannel(ch)) return status::kBadChannel;
   const size_t c = static_cast<size_t>(ch);
   ChannelRow& row = lib.channels[c];
   if (lib.eeprom.timeBaseLoaded[c] == 1) return row.timeBase;
   ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
 
   const int32_t code = file.Int("spectrometer_type", "SPECTROMETER");
   const std::string section = ModelSectionName(code);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "usb/CUsbDevice.h"
 
 namespace zyrak::eeprom {
@@ -35,7 +36,7 @@ std::optional<std::vector<std::optional<std::string>>> ListInstanceIds(Library& 
 
 int32_t UpdateDeviceIds(Library& lib, uint32_t& count) {
   const auto list = ListInstanceIds(lib);
-  if (!list) return -1;
+  if (!list) return status::kFailed;
   EepromState& st = lib.eeprom;
   uint32_t n = 0;
   bool foreignSeen = false;
@@ -51,7 +52,7 @@ int32_t UpdateDeviceIds(Library& lib, uint32_t& count) {
     ++n;
   }
   count = n;
-  if (foreignSeen || static_cast<int32_t>(n) == st.lastDeviceIdCount) return -1;
+  if (foreignSeen || static_cast<int32_t>(n) == st.lastDeviceIdCount) return status::kFailed;
   st.lastDeviceIdCount = static_cast<int32_t>(n);
   return 1;
 }

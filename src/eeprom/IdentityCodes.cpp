@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "eeprom/ParameterAccessors.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
+#include "usb/Dialect.h"
 
 namespace zyrak::eeprom {
 
@@ -51,14 +53,15 @@ int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   Packet& pk = lib.sharedPacket;
   bool valid = false;
-  if (row.usbType == 2) {
+  const CodeStore store = DialectOf(row).codeStore;
+  if (store == CodeStore::kRegisters) {
     pk[0] = op::kReadRegisters;
     pk[1] = 0;
     ExchangePacket(lib, ch, pk.data(), kToInstrument);
     ExchangePacket(lib, ch, pk.data(), kFromInstrument);
     std::memcpy(code, &pk[kCCodeRegister], 4);
     valid = pk[kCCodeRegister] >= 'A' && pk[kCCodeRegister] != 0xFF;
-  } else if (row.usbType == 3) {
+  } else if (store == CodeStore::kIdentityBlock) {
     ReadIdentityBlock(lib, ch);
     std::memcpy(code, &pk[kCCodeOffset], 4);
     valid = pk[kCCodeOffset] >= 'A';
@@ -73,13 +76,14 @@ int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code) {
 void SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   Packet& pk = lib.sharedPacket;
-  if (row.usbType == 2) {
+  const CodeStore store = DialectOf(row).codeStore;
+  if (store == CodeStore::kRegisters) {
     pk[0] = op::kWriteRegisters;
     pk[1] = kCCodeRegister;
     pk[2] = 4;
     CopyCode(&pk[3], code, 4);
     ExchangePacket(lib, ch, pk.data(), kToInstrument);
-  } else if (row.usbType == 3) {
+  } else if (store == CodeStore::kIdentityBlock) {
     ReadIdentityBlock(lib, ch);
     CopyCode(&pk[kCCodeOffset], code, 6);
     WriteIdentityBlock(lib, ch);
@@ -88,13 +92,15 @@ void SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
 
 int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallBack) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  if (row.usbType == 2) {
-    if (!fallBack) return -55;  // the identity block is UsbType 3's
+  const CodeStore store = DialectOf(row).codeStore;
+  if (store == CodeStore::kRegisters) {
+    // The registers hold no hardware code: only the parameter text has one.
+    if (!fallBack) return status::kBadChannel;
     TextHardwareCode(lib, ch, code);
     KeepHardwareCode(row, code);
     return 1;
   }
-  if (row.usbType != 3) return 1;
+  if (store != CodeStore::kIdentityBlock) return 1;
   ReadIdentityBlock(lib, ch);
   const Packet& pk = lib.sharedPacket;
   std::memcpy(code, &pk[kHardwareCodeOffset], 10);
@@ -104,7 +110,7 @@ int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallB
 }
 
 int32_t SetRegisterHardwareCode(Library& lib, int32_t ch, const char* code) {
-  if (lib.channels[static_cast<size_t>(ch)].usbType != 3) return 1;
+  if (DialectOf(lib, ch).codeStore != CodeStore::kIdentityBlock) return 1;
   ReadIdentityBlock(lib, ch);
   Packet& pk = lib.sharedPacket;
   CopyCode(&pk[kHardwareCodeOffset], code, 10);

@@ -1,4 +1,4 @@
-// C-code and hardware code as the instrument's identity registers hold them
+// C-code and hardware code where the dialect's code store keeps them
 // (registers 24..27 on UsbType 2, the identity block on UsbType 3), falling
 // back to the parameter text when the register holds no valid code.
 #pragma once

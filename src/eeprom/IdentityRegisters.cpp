@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "api/Library.h"
-#include "usb/CommandChannel.h"
+#include "core/Library.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/ParameterFile.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {
@@ -33,9 +34,9 @@ bool StorableValue(const std::string& value) {
 }
 
 int32_t SetText(Library& lib, int32_t ch, const char* key, const std::string& value, const char* section) {
-  if (!StorableValue(value)) return -2;
+  if (!StorableValue(value)) return status::kRefused;
   ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
   file.Write(key, value, section);
   file.StoreBack();
   return lib.lastStatus;
@@ -43,7 +44,7 @@ int32_t SetText(Library& lib, int32_t ch, const char* key, const std::string& va
 
 int32_t GetFixedText(Library& lib, int32_t ch, const char* key, const char* section, char* out, size_t size) {
   ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
   CopyFixed(file.Text(key, section), out, size);
   return lib.lastStatus;
 }
@@ -53,7 +54,7 @@ int32_t GetFixedText(Library& lib, int32_t ch, const char* key, const char* sect
 int32_t GetCoefficients(Library& lib, int32_t ch, int32_t& status, double* coefs) {
   ParameterFile file(lib, ch);
   status = file.Load();
-  if (status <= 0) return -1;
+  if (status <= 0) return status::kFailed;
   for (size_t i = 0; i < 8; ++i) coefs[i] = file.Float(kCoefKeys[i], "COMMON");
   status = kCoefStatus;
   return lib.lastStatus;
@@ -62,7 +63,7 @@ int32_t GetCoefficients(Library& lib, int32_t ch, int32_t& status, double* coefs
 int32_t SetCoefficients(Library& lib, int32_t ch, int32_t& status, const double* coefs) {
   ParameterFile file(lib, ch);
   status = file.Load();
-  if (status <= 0) return -1;
+  if (status <= 0) return status::kFailed;
   for (size_t i = 0; i < 8; ++i) {
     char text[400];  // "%f" of the largest double is 316 characters
     std::snprintf(text, sizeof text, "%f", coefs[i]);
@@ -91,7 +92,7 @@ int32_t SetTextHardwareCode(Library& lib, int32_t ch, const char* code) {
 
 int32_t GetXAxisByte(Library& lib, int32_t ch, int32_t& value) {
   ParameterFile file(lib, ch);
-  if (file.Load() <= 0) return -1;
+  if (file.Load() <= 0) return status::kFailed;
   value = file.Int("xaxis_data_reverse", "COMMON");
   return lib.lastStatus;
 }

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "api/Library.h"
+#include "core/Library.h"
+#include "core/Status.h"
 #include "eeprom/IniFile.h"
 #include "eeprom/TextTransfer.h"
 
@@ -37,7 +38,7 @@ ParameterFile::~ParameterFile() {
 }
 
 int32_t ParameterFile::Load() {
-  if (path_.empty()) return -1;
+  if (path_.empty()) return status::kFailed;
   return ReadText(lib_, ch_, path_);
 }
 

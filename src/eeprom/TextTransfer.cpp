@@ -5,11 +5,13 @@
 #include <fstream>
 #include <vector>
 
-#include "api/Library.h"
-#include "eeprom/EepromState.h"
+#include "core/Library.h"
+#include "core/EepromState.h"
+#include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
-#include "usb/CommandChannel.h"
+#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
+#include "usb/Dialect.h"
 
 namespace zyrak::eeprom {
 
@@ -95,9 +97,9 @@ int32_t ReadText2(Library& lib, int32_t ch, const std::string& path) {
     if (!Fetch(lib, ch, first ? 1 : 2)) return kTextBroken;  // a silent instrument would cost 128 time-outs
     fetched += 64;
     if (first) {
-      if (pk[0] == kLineEnd && pk[1] == kTextEnd) return -2;
+      if (pk[0] == kLineEnd && pk[1] == kTextEnd) return status::kRefused;
       file.open(path, std::ios::binary | std::ios::trunc);
-      if (!file) return -1;
+      if (!file) return status::kFailed;
       first = false;
     }
     const auto* bytes = reinterpret_cast<const char*>(pk.data());
@@ -113,15 +115,15 @@ int32_t ReadText2(Library& lib, int32_t ch, const std::string& path) {
       pending.erase(0, p + 1);
       carry.clear();
       if (pending.empty()) break;
-      if (fetched > kMaxFetched2) return -3;
+      if (fetched > kMaxFetched2) return status::kBadSelector;
     }
-    if (fetched > kMaxFetched2) return -3;
+    if (fetched > kMaxFetched2) return status::kBadSelector;
   }
 }
 
 int32_t ReadText3(Library& lib, int32_t ch, const std::string& path) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return -1;
+  if (!file) return status::kFailed;
   Packet& pk = lib.sharedPacket;
   std::string collected;
   collected.reserve(kCollectLimit3);
@@ -152,7 +154,7 @@ int32_t ReadText3(Library& lib, int32_t ch, const std::string& path) {
     file << collected.substr(start, p - start) << '\n';
     start = p + 1;
   }
-  if (result == 1 && overflow) return -3;
+  if (result == 1 && overflow) return status::kBadSelector;
   return result;
 }
 
@@ -161,8 +163,8 @@ int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
   int32_t productId = 0;
   ReadVidPid(lib, ch, vendorId, productId);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return -1;
-  if (file.tellg() >= kMaxWriteFile2) return -2;
+  if (!file) return status::kFailed;
+  if (file.tellg() >= kMaxWriteFile2) return status::kRefused;
   file.seekg(0);
   SendItems(lib, ch, StreamItems(file, /*skipComments=*/true), /*dialect3=*/false);
   file.close();
@@ -173,7 +175,7 @@ int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
 
 int32_t WriteText3(Library& lib, int32_t ch, const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return -1;
+  if (!file) return status::kFailed;
   SendItems(lib, ch, StreamItems(file, /*skipComments=*/false), /*dialect3=*/true);
   file.close();
   lib.eeprom.timeBaseLoaded[static_cast<size_t>(ch)] = 0;
@@ -181,12 +183,12 @@ int32_t WriteText3(Library& lib, int32_t ch, const std::string& path) {
 }
 
 int32_t ReadText(Library& lib, int32_t ch, const std::string& path) {
-  return lib.channels[static_cast<size_t>(ch)].usbType == 2 ? ReadText2(lib, ch, path) : ReadText3(lib, ch, path);
+  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? ReadText2(lib, ch, path) : ReadText3(lib, ch, path);
 }
 
 int32_t WriteText(Library& lib, int32_t ch, const std::string& path) {
-  return lib.channels[static_cast<size_t>(ch)].usbType == 2 ? WriteText2(lib, ch, path)
-                                                            : WriteText3(lib, ch, path);
+  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? WriteText2(lib, ch, path)
+                                                                : WriteText3(lib, ch, path);
 }
 
 }  // namespace zyrak::eeprom

@@ -34,7 +34,7 @@ int32_t ReadText3(Library& lib, int32_t ch, const std::string& path);
 int32_t WriteText2(Library& lib, int32_t ch, const std::string& path);
 int32_t WriteText3(Library& lib, int32_t ch, const std::string& path);
 
-// The variant the channel's UsbType selects.
+// The variant the channel's dialect selects (its eepromText).
 int32_t ReadText(Library& lib, int32_t ch, const std::string& path);
 int32_t WriteText(Library& lib, int32_t ch, const std::string& path);
 

@@ -5,25 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "api/Library.h"
+#include "platform/Clock.h"
 #include "usb/CUsbDevice.h"
+#include "usb/DeviceLink.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak {
 
-void EnsureOpened(Library& lib, int32_t ch) {
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  if (row.deviceOpened != 0 || row.device == nullptr) return;
+void EnsureOpened(DeviceLink& link, Clock& clock) {
+  if (link.opened != 0 || link.device == nullptr) return;
   // A failed open is not fatal here: the transfer that follows fails instead.
-  row.device->Open(row.deviceIndex);
-  row.deviceOpened = 1;
-  lib.clock->Sleep(kFirstOpenWaitMs);
+  link.device->Open(link.index);
+  link.opened = 1;
+  clock.Sleep(kFirstOpenWaitMs);
 }
 
-int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
-  if (!ValidChannel(ch) || packet == nullptr) return 0;
-  EnsureOpened(lib, ch);
-  CUsbDevice* dev = lib.channels[static_cast<size_t>(ch)].device.get();
+int32_t ExchangePacket(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length) {
+  if (packet == nullptr) return 0;
+  EnsureOpened(link, clock);
+  CUsbDevice* dev = link.device.get();
   if (dev == nullptr) return 0;
   CCyBulkEndPoint* ep = direction == kToInstrument ? dev->BulkOutEndPt : dev->BulkInEndPt;
   if (ep == nullptr) return 0;
@@ -32,9 +32,9 @@ int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction,
   return len;
 }
 
-int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length) {
-  if (!ValidChannel(ch) || packet == nullptr) return 0;
-  CUsbDevice* dev = lib.channels[static_cast<size_t>(ch)].device.get();
+int32_t VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length) {
+  if (packet == nullptr) return 0;
+  CUsbDevice* dev = link.device.get();
   if (dev == nullptr || dev->ControlEndPt == nullptr) return 0;
   CCyControlEndPoint& ep = *dev->ControlEndPt;
   ep.Target = 0;
@@ -46,10 +46,9 @@ int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t leng
   return len;
 }
 
-void StopRequestType2(Library& lib, int32_t ch) {
-  if (!ValidChannel(ch)) return;
-  EnsureOpened(lib, ch);
-  CUsbDevice* dev = lib.channels[static_cast<size_t>(ch)].device.get();
+void StopRequestType2(DeviceLink& link, Clock& clock) {
+  EnsureOpened(link, clock);
+  CUsbDevice* dev = link.device.get();
   if (dev == nullptr || dev->ControlEndPt == nullptr) return;
   CCyControlEndPoint& ep = *dev->ControlEndPt;
   ep.Target = 0;
@@ -72,23 +71,9 @@ void BuildAsciiPacket(uint8_t* packet, uint8_t opcode, std::string_view text, bo
   packet[2 + n] = 0;
 }
 
-int32_t SendAscii(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
-  uint8_t* p = lib.CommandPacket(ch).data();
-  BuildAsciiPacket(p, op::kAsciiCommand, text, fullLength);
-  return ExchangePacket(lib, ch, p, kToInstrument);
-}
-
 int32_t DecimalAnswer(uint8_t* answer) {
   answer[6] = 0;
   return static_cast<int32_t>(std::strtol(reinterpret_cast<const char*>(answer + 1), nullptr, 10));
-}
-
-int32_t QueryAscii(Library& lib, int32_t ch, std::string_view text, uint8_t opcode) {
-  uint8_t* p = lib.CommandPacket(ch).data();
-  BuildAsciiPacket(p, opcode, text);
-  ExchangePacket(lib, ch, p, kToInstrument);
-  ExchangePacket(lib, ch, p, kFromInstrument);
-  return DecimalAnswer(p);
 }
 
 }  // namespace zyrak

@@ -3,45 +3,43 @@
 // touches an endpoint or the driver.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace zyrak {
 
-class Library;
-struct ChannelRow;
+class Clock;
+struct DeviceLink;
+
+// A command packet: opcode in byte 0, parameters after it.
+inline constexpr int kPacketSize = 64;
+using Packet = std::array<uint8_t, kPacketSize>;
 
 inline constexpr int kToInstrument = 1;
 inline constexpr int kFromInstrument = 0;
 inline constexpr uint32_t kFirstOpenWaitMs = 400;
 
-// Opens the channel's device on first use (then waits 400 ms), moves `length`
-// bytes out of `packet` (direction 1) or into it (direction 0) on the bulk
-// endpoints. Returns the bytes moved; 0 when the transfer failed or the
-// channel has no device.
-int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length = 64);
+// Opens the link's device on first use (then waits 400 ms on `clock`), moves
+// `length` bytes out of `packet` (direction 1) or into it (direction 0) on the
+// bulk endpoints. Returns the bytes moved; 0 when the link has no device.
+int32_t ExchangePacket(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length = 64);
 
-// Opens the channel's device if it is not open yet (with the 400 ms wait).
-void EnsureOpened(Library& lib, int32_t ch);
+// Opens the link's device if it is not open yet (with the 400 ms wait).
+void EnsureOpened(DeviceLink& link, Clock& clock);
 
 // The packet as a vendor control request 0x46 to the device. Does not open the
 // device first. Returns the bytes moved.
-int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length = 64);
+int32_t VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length = 64);
 
 // UsbType 2 stop: vendor request 6, value 1, device-to-host, 10 bytes into a
 // scratch block that is thrown away.
-void StopRequestType2(Library& lib, int32_t ch);
+void StopRequestType2(DeviceLink& link, Clock& clock);
 
 // Fills `packet` with the ASCII wrapper: opcode, byte 1 = length - 1 (or the
 // full length when `fullLength`), the text from byte 2, then a zero byte.
 // Texts longer than the packet allows are cut to fit.
 void BuildAsciiPacket(uint8_t* packet, uint8_t opcode, std::string_view text, bool fullLength = false);
-
-// Sends a text command (opcode 18) in the channel's own packet.
-int32_t SendAscii(Library& lib, int32_t ch, std::string_view text, bool fullLength = false);
-// Sends a query (opcode 19) and returns the decimal answer: byte 6 of the
-// answer is cleared, then an integer is parsed from byte 1 as atoi would.
-int32_t QueryAscii(Library& lib, int32_t ch, std::string_view text, uint8_t opcode = 19);
 
 // atoi of the answer's bytes 1..5 (byte 6 already zeroed).
 int32_t DecimalAnswer(uint8_t* answer);

@@ -4,17 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AcquireBench.h"
+#include "AcquireFixture.h"
 #include "usb/CUsbDevice.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::testing {
 namespace {
 
-constexpr uint16_t kType3 = 0x2ED0, kType2 = 0x2EC0, kType0 = 0x2EB0;
 constexpr uint16_t kUntouched = 0xBEEF;
 
-class ReadTest : public AcquireBench {
+class ReadTest : public AcquireFixture {
  protected:
   // Reads channel 0 into `data`; returns the result and the virtual time it took.
   std::pair<int32_t, double> TimedRead(int32_t trigger, std::vector<uint16_t>& data) {
@@ -23,7 +22,7 @@ class ReadTest : public AcquireBench {
     const int32_t r = zyrakDataReadUSB(trigger, data.data(), 0);
     return {r, clock->NowMs() - t0};
   }
-  uint32_t BulkInTimeOut() { return Row().device->BulkInEndPt->TimeOut; }
+  uint32_t BulkInTimeOut() { return Row().link.device->BulkInEndPt->TimeOut; }
 };
 
 TEST_F(ReadTest, FrameArrivesOneIntegrationTimeAfterTheStart) {
@@ -36,8 +35,8 @@ TEST_F(ReadTest, FrameArrivesOneIntegrationTimeAfterTheStart) {
   EXPECT_EQ(Row().readAttempts, 10u);
   EXPECT_EQ(Row().transfer.status, 1);
   EXPECT_TRUE(Row().transfer.done->IsSet());
-  const auto start = WithOpcode(op::kStartAcquisition).at(0);
-  EXPECT_EQ((std::vector<uint8_t>(start.begin(), start.begin() + 4)), (std::vector<uint8_t>{2, 0, 0, 1}));
+  const auto start = Received(0, op::kStartAcquisition).at(0);
+  EXPECT_EQ(Head(start, 4), (std::vector<uint8_t>{2, 0, 0, 1}));
 }
 
 // A frame that never comes: three attempts, each bounded by the time-out its
@@ -63,7 +62,7 @@ TEST_F(ReadTest, SilentInstrumentTimesOutPerTriggerMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    FreshBench();
     Ready(c.product, c.product == kType3 ? 1 : 0);
     zyrakSetTimeUSB(100, 0);
     if (c.timingsFirst >= 0) zyrakSetTimingsUSB(c.timingsFirst, 2, 0);
@@ -74,12 +73,11 @@ TEST_F(ReadTest, SilentInstrumentTimesOutPerTriggerMode) {
     EXPECT_EQ(r, -1);
     EXPECT_DOUBLE_EQ(ms, 3.0 * c.perAttempt);
     EXPECT_EQ(BulkInTimeOut(), c.perAttempt);
-    EXPECT_EQ(WithOpcode(op::kStartAcquisition).size(), 3u);
-    EXPECT_EQ(WithOpcode(op::kAbortRead).size(), c.aborts);
+    EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 3u);
+    EXPECT_EQ(Received(0, op::kAbortRead).size(), c.aborts);
     EXPECT_EQ(Row().readAttempts, 3u);
     EXPECT_EQ(Row().transfer.status, -1);
     EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint16_t v) { return v == kUntouched; }));
-    TearDown();
   }
 }
 
@@ -92,7 +90,7 @@ TEST_F(ReadTest, ExternalTriggerWithoutTimeOutWaitsForTheTrigger) {
   EXPECT_EQ(r, 512);
   EXPECT_EQ(BulkInTimeOut(), kInfinite);
   EXPECT_DOUBLE_EQ(ms, 1'000'000.0 + 40);
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).at(0)[1], 1);
+  EXPECT_EQ(Received(0, op::kStartAcquisition).at(0)[1], 1);
 }
 
 TEST_F(ReadTest, ExternalTriggerWithinItsTimeOut) {
@@ -115,8 +113,8 @@ TEST_F(ReadTest, ShortFrameIsRetriedThenRefused) {
   const auto [r, ms] = TimedRead(0, data);
   EXPECT_EQ(r, -1);
   EXPECT_EQ(Row().transfer.received, 1024u);
-  EXPECT_EQ(WithOpcode(op::kStartAcquisition).size(), 3u);
-  EXPECT_EQ(WithOpcode(op::kAbortRead).size(), 3u);
+  EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 3u);
+  EXPECT_EQ(Received(0, op::kAbortRead).size(), 3u);
   EXPECT_LT(ms, 1000.0);
 }
 
@@ -146,7 +144,7 @@ TEST_F(ReadTest, RefusedReads) {
   ASSERT_EQ(InitDevices(), 1);
   // Present but never readied: no frame buffer to read into.
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), -1);
-  EXPECT_TRUE(WithOpcode(op::kStartAcquisition).empty());
+  EXPECT_TRUE(Received(0, op::kStartAcquisition).empty());
   ASSERT_EQ(zyrakTestUSB(0, 512, 1, 0, 0), 1);
   // Channels outside the table and a null array are refused, not indexed.
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 32), -55);
@@ -155,7 +153,7 @@ TEST_F(ReadTest, RefusedReads) {
   // A readied channel without an instrument behind it.
   ASSERT_EQ(zyrakTestUSB(0, 512, 1, 5, 0), 1);
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 5), -1);
-  EXPECT_TRUE(WithOpcode(op::kStartAcquisition).empty());
+  EXPECT_TRUE(Received(0, op::kStartAcquisition).empty());
 }
 
 TEST_F(ReadTest, ReadAfterChannelNumberChangeDoesNotOverrunTheFrameBuffer) {
@@ -228,7 +226,7 @@ void PrintTo(const Format& f, std::ostream* os) {
   *os << "product 0x" << std::hex << f.product << std::dec << " mode " << f.mode << " timing " << f.timing;
 }
 
-class FormatTest : public AcquireBench, public ::testing::WithParamInterface<Format> {};
+class FormatTest : public AcquireFixture, public ::testing::WithParamInterface<Format> {};
 
 TEST_P(FormatTest, HostDecodesWhatTheDetectorMeant) {
   const Format f = GetParam();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
+#include "MessageRecorder.h"
 #include "color/ColorCalculation.h"
 #include "color/ColorSpaces.h"
 #include "color/TableLoading.h"
@@ -29,7 +30,7 @@ class ColorCalculationTest : public ::testing::Test {
 
   ColorState state;
   Ui ui;
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 std::vector<double> Flat(size_t n, double v) { return std::vector<double>(n, v); }

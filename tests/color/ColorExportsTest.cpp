@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
-#include "api/Library.h"
+#include "MessageRecorder.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 namespace zyrak::color::test {
@@ -23,7 +24,7 @@ class ColorExportsTest : public ::testing::Test {
     ::unsetenv("ZYRAK_DATA_DIR");
     ResetLibrary();
   }
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 TEST_F(ColorExportsTest, NeedsADiscoveredInstrument) {

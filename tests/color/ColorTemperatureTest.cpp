@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
+#include "MessageRecorder.h"
 #include "color/ColorCalculation.h"
 #include "color/ColorTemperature.h"
 
@@ -68,7 +69,7 @@ class RenderingIndexTest : public ::testing::Test {
   void SetUp() override { log.Attach(ui); }
   ColorState state;
   Ui ui;
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 // The F-series lamps below 5000 K, where CIE 13.3 takes the Planckian radiator

@@ -80,13 +80,4 @@ std::map<std::string, std::vector<double>> ReferenceResults() {
   return out;
 }
 
-void MessageLog::Attach(Ui& ui) {
-  ui.SetMessageHandler(
-      [](void* user, const char* text, const char*, int32_t) -> int32_t {
-        static_cast<MessageLog*>(user)->texts.emplace_back(text);
-        return 1;
-      },
-      this);
-}
-
 }  // namespace zyrak::color::test

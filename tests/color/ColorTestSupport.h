@@ -1,6 +1,6 @@
 // Shared pieces of the colour tests: the generated colour table, the published
 // reference tables (read at test time from the reference folder beside the
-// checkout) and a recorder for message boxes.
+// checkout).
 #pragma once
 
 #include <map>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "color/ColorState.h"
-#include "platform/Ui.h"
 
 namespace zyrak::color::test {
 
@@ -26,11 +25,5 @@ std::vector<std::string> ReferenceHeader(const std::string& file);
 std::vector<double> ReferenceColumn(const std::string& file, size_t column, double firstNm, double lastNm);
 // reference_results.csv: id -> the numbers of its value field, in order.
 std::map<std::string, std::vector<double>> ReferenceResults();
-
-// Records every message box shown through a Ui.
-struct MessageLog {
-  std::vector<std::string> texts;
-  void Attach(Ui& ui);
-};
 
 }  // namespace zyrak::color::test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
+#include "MessageRecorder.h"
 #include "color/ColorCalculation.h"
 #include "color/DominantWavelength.h"
 
@@ -27,7 +28,7 @@ class DominantWavelengthTest : public ::testing::Test {
   }
   ColorState state;
   Ui ui;
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 TEST_F(DominantWavelengthTest, ReferenceColours) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ColorTestSupport.h"
+#include "MessageRecorder.h"
 #include "color/PeakWidth.h"
 #include "color/Power.h"
 #include "color/Sampling.h"
@@ -75,7 +76,7 @@ class PowerTest : public ::testing::Test {
   void SetUp() override { log.Attach(ui); }
   ColorState state;
   Ui ui;
-  MessageLog log;
+  testing::MessageRecorder log;
 };
 
 TEST_F(PowerTest, OnesOverTheVisible) {

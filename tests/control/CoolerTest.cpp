@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ControlBench.h"
+#include "ControlFixture.h"
 #include "control/Thermistor.h"
 
 namespace zyrak::testing {
 namespace {
 
-using Cooler = ControlBench;
+using Cooler = ControlFixture;
 
 TEST(Thermistor, CurvesAgainstHandComputedValues) {
   EXPECT_NEAR(control::CurveB(1.0), 25.0, 1e-4);  // R = R25
@@ -56,7 +56,7 @@ const std::vector<ReadCase> kReadCases = {
 
 TEST_F(Cooler, ReadTemperatureInEveryMode) {
   for (const auto& c : kReadCases) {
-    SetUp();
+    FreshBench();
     One(c.product);
     SimLines().sensorRaw[c.byte1 & 0x0F] = c.raw;
     uint32_t raw = 0;
@@ -67,7 +67,6 @@ TEST_F(Cooler, ReadTemperatureInEveryMode) {
     const auto sent = Since();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Bytes({30, c.byte1}));
-    TearDown();
   }
 }
 

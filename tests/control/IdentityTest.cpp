@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ControlBench.h"
+#include "ControlFixture.h"
 #include "platform/sim/SimMemory.h"
 
 namespace zyrak::testing {
 namespace {
 
-using Identity = ControlBench;
+using Identity = ControlFixture;
 
 struct ConfirmCase {
   const char* name;
@@ -51,11 +51,11 @@ TEST_F(Identity, ChangesAreSentOnlyAfterOk) {
   ::unsetenv("ZYRAK_CONFIRM");
   for (const auto& c : kConfirmCases) {
     for (int32_t answer : {Ui::kOk, Ui::kCancel, 0}) {
-      SetUp();
+      FreshBench();
       One(kType3);
-      UiRecorder ui;
+      MessageRecorder ui;
       ui.answer = answer;
-      if (answer != 0) ui.Install(*lib);  // 0: the default Ui, which says Cancel
+      if (answer != 0) ui.Attach(lib->ui);  // 0: the default Ui, which says Cancel
       EXPECT_EQ(c.call(), c.result) << c.name;
       if (answer != 0) {
         EXPECT_EQ(ui.texts, std::vector<std::string>{c.question}) << c.name;
@@ -69,7 +69,6 @@ TEST_F(Identity, ChangesAreSentOnlyAfterOk) {
       } else {
         EXPECT_TRUE(sent.empty()) << c.name << " answer " << answer;
       }
-      TearDown();
     }
   }
 }
@@ -78,8 +77,8 @@ TEST_F(Identity, RefusedBeforeAnyQuestion) {
   EXPECT_EQ(zyrakWriteDeviceGen(40, 99), -2);  // the value before the channel
   EXPECT_EQ(SetChannelNo(5, 0), -1);           // no discovery here: nothing known yet
   One(kType3);
-  UiRecorder ui;
-  ui.Install(*lib);
+  MessageRecorder ui;
+  ui.Attach(lib->ui);
   EXPECT_EQ(SetChannelNo(33, 0), -1);
   EXPECT_EQ(SetDeviceVIDPID(0x7A2E, 0x2EC8, 0), -2);
   EXPECT_EQ(SetDeviceVIDPID(0x7A2F, 0x2EC5, 0), -1);
@@ -101,18 +100,17 @@ TEST_F(Identity, RefusedBeforeAnyQuestion) {
 // elsewhere; renumbering drops the channel's driver index to 157.
 TEST_F(Identity, ChannelNumberRoundTrip) {
   for (uint16_t product : {kType3, kType2, kType0}) {
-    SetUp();
+    FreshBench();
     One(product);
-    UiRecorder ui;
-    ui.Install(*lib);
+    MessageRecorder ui;
+    ui.Attach(lib->ui);
     EXPECT_EQ(SetChannelNo(5, 0), 5);
-    EXPECT_EQ(lib->channels[0].deviceIndex, 157);
+    EXPECT_EQ(lib->channels[0].link.index, 157);
     int32_t n = 0;
     Mark();
     EXPECT_EQ(GetChannelNo(&n, 0), 5);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(Since()[0][0], product == kType3 ? 12 : 92);
-    TearDown();
   }
 }
 
@@ -135,8 +133,8 @@ TEST_F(Identity, DeviceNumberQueries) {
 
 TEST_F(Identity, SaveNumbersOnlyWithinRangeAndToInstruments) {
   Plug({Instrument(kType3), Instrument(kType3), Instrument(kType3)});
-  UiRecorder ui;
-  ui.Install(*lib);
+  MessageRecorder ui;
+  ui.Attach(lib->ui);
   std::array<int8_t, 32> numbers{};
   numbers.fill(7);  // channels 3..31 have no instrument: skipped
   numbers[0] = 3;
@@ -187,7 +185,7 @@ TEST_F(Identity, InfoTablesAndIds) {
   EXPECT_EQ(map[0], 0);
   EXPECT_EQ(map[1], 1);
   EXPECT_EQ(map[2], 199);
-  EXPECT_EQ(lib->channels[31].deviceIndex, 199);
+  EXPECT_EQ(lib->channels[31].link.index, 199);
   EXPECT_EQ(zyrakSetupChannel(0, nullptr), -1);
 }
 
@@ -214,8 +212,8 @@ TEST_F(Identity, RegistersAndFlags) {
   EXPECT_EQ(zyrakClearDisableFlagUSB(0), 1);
   EXPECT_EQ(lib->disableFlag, 0);
   EXPECT_EQ(zyrakSetDisableFlagUSB(0), 1);
-  UiRecorder ui;
-  ui.Install(*lib);
+  MessageRecorder ui;
+  ui.Attach(lib->ui);
   Mark();
   EXPECT_EQ(zyrakSendDataAgainUSB(0), 1);
   EXPECT_EQ(lib->disableFlag, 0);

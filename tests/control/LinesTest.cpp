@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ControlBench.h"
+#include "ControlFixture.h"
 #include "control/Lines.h"
 
 namespace zyrak::testing {
 namespace {
 
-using SideLines = ControlBench;
+using SideLines = ControlFixture;
 
 struct PacketCase {
   const char* name;
@@ -115,7 +115,7 @@ TEST_F(SideLines, ShutterControlBinaryTable) {
 // Bridged models and input mode 20 get text lines, 250 ms before each.
 TEST_F(SideLines, ShutterControlTextTable) {
   for (int32_t mode : {kBridgedMode, 20}) {
-    SetUp();
+    FreshBench();
     One(kType2, mode);
     for (const auto& c : kControlCases) {
       Mark();
@@ -131,7 +131,6 @@ TEST_F(SideLines, ShutterControlTextTable) {
       EXPECT_EQ(clock->Sleeps(), std::vector<uint32_t>(std::max<size_t>(1, c.texts.size()), 250));
       EXPECT_EQ(lib->serialBusy, 0);
     }
-    TearDown();
   }
 }
 
@@ -198,7 +197,7 @@ TEST_F(SideLines, InputsReadBackInEachDialect) {
       {kType2, kBridgedMode, 0, 1, 2048, 1.25},
   };
   for (const auto& c : cases) {
-    SetUp();
+    FreshBench();
     One(c.product, c.mode);
     SimLines().ttlIn[static_cast<size_t>(c.line)] = static_cast<uint8_t>(c.ttl);
     SimLines().analogIn[static_cast<size_t>(c.line)] = static_cast<uint16_t>(c.raw);
@@ -211,7 +210,6 @@ TEST_F(SideLines, InputsReadBackInEachDialect) {
     EXPECT_EQ(raw, c.raw);
     EXPECT_DOUBLE_EQ(volts, c.volts);
     EXPECT_EQ(lib->serialBusy, 0);
-    TearDown();
   }
   EXPECT_NEAR(1023 * 2.28 / 1024, 2.2778, 1e-4);
 }
@@ -237,10 +235,10 @@ TEST_F(SideLines, PulseCountSetsTheIntegrationTime) {
   EXPECT_EQ(zyrakSetPulseNo(0, 0), 0);
   EXPECT_EQ(lib->channels[0].integrationTime, 30);
   EXPECT_FALSE(SimLines().pulse.enable);
-  // A new pair is kept for the next count; a bad channel keeps the pair and
-  // still gets the time.
+  // A new pair is kept for the next count; a bad channel is refused and
+  // keeps the pair.
   EXPECT_EQ(zyrakSetExtPulse(1, 0, 1000, 3000, 1, 1, 0), 4000);
-  EXPECT_EQ(zyrakSetPulseNo(2, 40), 2);
+  EXPECT_EQ(zyrakSetPulseNo(2, 40), -55);
   EXPECT_EQ(lib->control.lines.pulseWidth, 1000);
   EXPECT_EQ(zyrakSetPulseNo(2, 0), 2);
   // Totals past 32 bits wrap as the instrument's arithmetic does.
@@ -285,7 +283,7 @@ TEST_F(SideLines, EntryFrame) {
   (void)d;
   // The inverse goes through the channel's driver index: after a
   // renumbering it holds 157 (-99 as a signed byte), which is no channel.
-  lib->channels[0].deviceIndex = 157;
+  lib->channels[0].link.index = 157;
   EXPECT_EQ(zyrakShutterInverse(1, 0), -55);
 }
 

@@ -18,7 +18,7 @@ static_assert(offsetof(ExportCoefficients, s) == 112);
 constexpr double kUnwritten = -999.0;
 
 struct DataExportTest : ::testing::Test {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   std::vector<double> spectrum;
   ExportCoefficients coefs{};
 

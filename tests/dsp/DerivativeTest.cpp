@@ -15,7 +15,7 @@ namespace {
 constexpr double kUnwritten = -999.0;
 
 struct DerivativeTest : ::testing::Test {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   std::vector<double> Out(size_t n) { return std::vector<double>(n, kUnwritten); }
 };
 
@@ -107,7 +107,7 @@ TEST_F(DerivativeTest, ArgumentMessagesRefuseAndWriteNothing) {
   std::vector<double> in(40, 1.0);
   std::vector<uint16_t> raw(40, 1);
   for (const Refusal& c : cases) {
-    test::RecordingUi ui;
+    testing::RecordingUi ui;
     auto out = Out(40);
     const int32_t result =
         c.intVariant ? ConvertDerivativeInt(c.type, c.half, c.order, c.derivative, raw.data(), out.data(), 40, ui.ui)
@@ -168,7 +168,7 @@ TEST_F(DerivativeTest, DifferenceQuotientRefusals) {
   };
   std::vector<double> v(100, 1.0);
   for (const auto& c : cases) {
-    test::RecordingUi ui;
+    testing::RecordingUi ui;
     auto out = Out(100);
     EXPECT_EQ(DifferentiateDouble(c.k, v.data(), v.data(), out.data(), c.n, ui.ui), -1);
     EXPECT_EQ(ui.messages.texts, std::vector<std::string>{c.message});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MessageRecorder.h"
-#include "api/Library.h"
+#include "api/TheLibrary.h"
 #include "dsp/DataExport.h"
 #include "zyrakusb.h"
 
@@ -18,7 +18,7 @@ namespace zyrak::dsp {
 namespace {
 
 struct DspExports : ::testing::Test {
-  test::MessageRecorder messages;
+  testing::MessageRecorder messages;
   void SetUp() override { messages.Attach(ResetLibrary().ui); }
   void TearDown() override { ResetLibrary(); }
 };

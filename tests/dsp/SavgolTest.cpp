@@ -11,7 +11,7 @@ namespace zyrak::dsp {
 namespace {
 
 TEST(Lu, SolvesAPermutedSystem) {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   // Needs row exchanges: the first pivot is zero.
   const double m[3][3] = {{0, 2, 1}, {1, 1, 1}, {4, -1, 3}};
   const double x[3] = {1.5, -2.0, 0.25};
@@ -34,7 +34,7 @@ TEST(Lu, SolvesAPermutedSystem) {
 }
 
 TEST(Lu, ZeroRowIsReportedAndStaysFinite) {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   DoubleMatrix a(2, 2);
   a[0][0] = 1; a[0][1] = 2;
   a[1][0] = 0; a[1][1] = 0;
@@ -48,7 +48,7 @@ TEST(Lu, ZeroRowIsReportedAndStaysFinite) {
 }
 
 TEST(Savgol, FivePointQuadraticWeights) {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   DoubleVector c(5);
   ASSERT_TRUE(savgol(c, 5, 2, 2, 0, 2, r.ui));
   const double expected[] = {-3.0 / 35, 12.0 / 35, 17.0 / 35, 12.0 / 35, -3.0 / 35};
@@ -56,7 +56,7 @@ TEST(Savgol, FivePointQuadraticWeights) {
 }
 
 TEST(Savgol, FirstDerivativeWeightsAnnihilateConstantsAndMeasureSlope) {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   DoubleVector c(9);
   ASSERT_TRUE(savgol(c, 9, 3, 5, 1, 3, r.ui));
   double sum = 0, moment = 0;
@@ -103,7 +103,7 @@ std::vector<long double> ReferenceWeights(int nl, int nr, int ld, int m) {
 }
 
 TEST(Savgol, MatchesTheDefiningLeastSquaresOverAGrid) {
-  test::RecordingUi r;
+  testing::RecordingUi r;
   for (int nl = 0; nl <= 6; nl += 2)
     for (int nr : {0, 1, 4, 7})
       for (int m = 0; m <= 4; ++m)
@@ -134,7 +134,7 @@ TEST(Savgol, BadArgumentsAreReportedAndNothingIsWritten) {
       {9, 4, 4, 0, 2},   // np beyond the table
   };
   for (const Case& k : cases) {
-    test::RecordingUi r;
+    testing::RecordingUi r;
     DoubleVector c(5);
     for (int i = 0; i < 5; ++i) c[i] = 42.0;
     EXPECT_FALSE(savgol(c, k.np, k.nl, k.nr, k.ld, k.m, r.ui));

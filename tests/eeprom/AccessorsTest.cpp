@@ -13,7 +13,7 @@
 namespace zyrak::testing {
 namespace {
 
-using Accessors = EepromBench;
+using Accessors = EepromFixture;
 
 TEST_F(Accessors, CoefficientsComeFromTheBenchAndRoundToSixDecimals) {
   sim::InstrumentConfig c = Instrument(kType3);
@@ -119,21 +119,20 @@ TEST_F(Accessors, OffsetTimeFillsTheEmptyRegisterFromTheText) {
   ASSERT_EQ(zyrakGetOffsetTime(&v, 0), 1);  // LastStatus
   EXPECT_EQ(v, 40);
   EXPECT_EQ(Mem().registers[11], 40);
-  ASSERT_EQ(Sent(op::kReadRegisters).size(), 1u);
-  EXPECT_EQ(Sent(op::kReadRegisters)[0][1], 11);
-  const auto w = Sent(op::kWriteRegisters);
+  ASSERT_EQ(Received(0, op::kReadRegisters).size(), 1u);
+  EXPECT_EQ(Received(0, op::kReadRegisters)[0][1], 11);
+  const auto w = Received(0, op::kWriteRegisters);
   ASSERT_EQ(w.size(), 1u);
-  EXPECT_EQ((std::vector<uint8_t>(w[0].begin(), w[0].begin() + 4)), (std::vector<uint8_t>{15, 11, 1, 40}));
-  const size_t reads = Sent(op::kEepromPageRead).size();
+  EXPECT_EQ(Head(w[0], 4), (std::vector<uint8_t>{15, 11, 1, 40}));
+  const size_t reads = Received(0, op::kEepromPageRead).size();
   v = 0;
   ASSERT_EQ(zyrakGetOffsetTime(&v, 0), 1);
   EXPECT_EQ(v, 40);
-  EXPECT_EQ(Sent(op::kEepromPageRead).size(), reads);
+  EXPECT_EQ(Received(0, op::kEepromPageRead).size(), reads);
 }
 
 TEST_F(Accessors, DeviceIdsReportAChangedCountOnce) {
   uint32_t n = 99;
-  SetUp();
   EXPECT_EQ(zyrakUpdateDeviceID(&n), -1);  // nothing attached
   EXPECT_EQ(n, 0u);
 

@@ -12,7 +12,7 @@
 namespace zyrak::testing {
 namespace {
 
-using Blocks = EepromBench;
+using Blocks = EepromFixture;
 
 std::vector<uint8_t> Pattern(size_t n) {
   std::vector<uint8_t> v(n);
@@ -54,12 +54,12 @@ TEST_F(Blocks, ReadStoresOnlyTheRequestedLength) {
 
   std::vector<uint8_t> buf(70, 0xEE);
   ASSERT_EQ(zyrakReadBlockUSB(0x0200, buf.data(), 59, 0), 1);
-  EXPECT_EQ(Sent(op::kEepromBlockRead).size(), 1u);
+  EXPECT_EQ(Received(0, op::kEepromBlockRead).size(), 1u);
   EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 59, data.begin()));
   EXPECT_EQ(buf[59], 0xEE);  // the instrument answered 60, the caller asked for 59
 
   ASSERT_EQ(zyrakReadBlockUSB(0x0200, buf.data(), 60, 0), 1);
-  const auto reads = Sent(op::kEepromBlockRead);
+  const auto reads = Received(0, op::kEepromBlockRead);
   ASSERT_EQ(reads.size(), 3u);  // a whole block more, as the instrument expects
   EXPECT_EQ(reads[2][1], 0x02);
   EXPECT_EQ(reads[2][2], 0x40);
@@ -93,7 +93,7 @@ TEST_F(Blocks, DumpReads1093BlocksWithWrappingAddresses) {
   for (size_t i = 0; i < 65536; ++i) Mem().raw[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
   ASSERT_EQ(zyrakRead64KEEPORM(0), 1);
 
-  const auto req = Sent(op::kRead64K);
+  const auto req = Received(0, op::kRead64K);
   ASSERT_EQ(req.size(), 1093u);
   EXPECT_EQ(req[1023][1], 0xFF);
   EXPECT_EQ(req[1023][2], 0xC0);

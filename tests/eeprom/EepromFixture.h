@@ -12,9 +12,6 @@
 
 namespace zyrak::testing {
 
-inline constexpr uint16_t kType3 = 0x2ED0;
-inline constexpr uint16_t kType2 = 0x2EC3;
-
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -24,7 +21,7 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-class EepromBench : public SimBench {
+class EepromFixture : public SimBench {
  protected:
   void SetUp() override {
     SimBench::SetUp();
@@ -47,13 +44,6 @@ class EepromBench : public SimBench {
     Plug({c});
   }
   sim::MemoryState& Mem(size_t i = 0) { return sim::Memory(Inst(i).Firmware()); }
-  // Command packets with opcode `op` that instrument 0 received.
-  std::vector<sim::Packet> Sent(uint8_t op) {
-    std::vector<sim::Packet> out;
-    for (const auto& p : Received(0))
-      if (p[0] == op) out.push_back(p);
-    return out;
-  }
 
   std::filesystem::path dir;
 };

@@ -14,7 +14,7 @@
 namespace zyrak::testing {
 namespace {
 
-using Parameters = EepromBench;
+using Parameters = EepromFixture;
 
 std::vector<uint32_t> BadPixels(const ChannelRow& row) {
   return {row.badPixelList.begin() + 1, row.badPixelList.begin() + 1 + row.badPixelList[0]};
@@ -47,7 +47,7 @@ TEST_F(Parameters, ReadyingLoadsBadPixelsInHostOrder) {
       {"doubled input mode reverses over the real count", 1, {0}, 1, 24, {1023}},
   };
   for (const BadPixelCase& c : cases) {
-    SetUp();
+    FreshBench();
     PlugWithText(kType3, BadPixelText(c.x, c.pixels, c.num));
     ASSERT_EQ(zyrakTestUSB(0, 1024, c.inputMode, 0, 0), 1) << c.what;
     const ChannelRow& row = lib->channels[0];
@@ -55,15 +55,13 @@ TEST_F(Parameters, ReadyingLoadsBadPixelsInHostOrder) {
     EXPECT_EQ(row.xAxisReversed, c.x) << c.what;
     EXPECT_EQ(row.detectorCode, 33) << c.what;
     EXPECT_EQ(row.lowNoiseEnabled, 1) << c.what;
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(Parameters, LoadedOnceAndTheFileIsGone) {
   PlugWithText(kType2, BadPixelText(0, {4}, 1));
   ASSERT_EQ(zyrakTestUSB(0, 1024, 0, 0, 0), 1);
-  const size_t reads = Sent(op::kEepromPageRead).size();
+  const size_t reads = Received(0, op::kEepromPageRead).size();
   EXPECT_GT(reads, 0u);
   EXPECT_FALSE(std::filesystem::exists(lib->tempDir.Path() / "ParaTemp.ini"));
   EXPECT_EQ((std::filesystem::status(lib->tempDir.Path()).permissions() & std::filesystem::perms::all),
@@ -71,7 +69,7 @@ TEST_F(Parameters, LoadedOnceAndTheFileIsGone) {
 
   Mem().text = sim::TextToStream(BadPixelText(0, {9}, 1));
   ASSERT_EQ(zyrakTestUSB(0, 1024, 0, 0, 0), 1);
-  EXPECT_EQ(Sent(op::kEepromPageRead).size(), reads);  // kept for the life of the library
+  EXPECT_EQ(Received(0, op::kEepromPageRead).size(), reads);  // kept for the life of the library
   EXPECT_EQ(BadPixels(lib->channels[0]), (std::vector<uint32_t>{4}));
 }
 
@@ -106,7 +104,7 @@ TEST_F(Parameters, TimeBaseFromTheModelSectionOrTheLowNoiseRows) {
       {"code past the table", 80, 0, 0, 63, 0, 0},
   };
   for (const TimeBaseCase& c : cases) {
-    SetUp();
+    FreshBench();
     std::string t = "[COMMON]\nlnmode=" + std::to_string(c.lnmode) + "\nlnrow1=" + std::to_string(c.r1) +
                     "\nlnrow2=" + std::to_string(c.r2) + "\n[SPECTROMETER]\nspectrometer_type=" + std::to_string(c.code) +
                     "\n";
@@ -118,18 +116,16 @@ TEST_F(Parameters, TimeBaseFromTheModelSectionOrTheLowNoiseRows) {
       EXPECT_EQ(base, c.base) << c.what;
     }
     EXPECT_EQ(lib->channels[0].timeBaseUnit, c.unit) << c.what;
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(Parameters, TimeBaseIsReadAgainOnlyAfterADialect3Write) {
   PlugOne(kType3);
   ASSERT_GT(InitDevices(), 0);
   EXPECT_EQ(LoadTimeBase(*lib, 0), 200);
-  const size_t reads = Sent(op::kEepromPageRead).size();
+  const size_t reads = Received(0, op::kEepromPageRead).size();
   EXPECT_EQ(LoadTimeBase(*lib, 0), 200);
-  EXPECT_EQ(Sent(op::kEepromPageRead).size(), reads);
+  EXPECT_EQ(Received(0, op::kEepromPageRead).size(), reads);
 
   WriteFile(Path("p.ini"), "[SPECTROMETER]\nspectrometer_type=17\n[MODEL_17]\ninttime_base=250\ninttime_unit=1\n");
   ASSERT_EQ(zyrakWriteEEPROMUSB(Path("p.ini").c_str(), 0), 1);

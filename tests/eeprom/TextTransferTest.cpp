@@ -13,7 +13,7 @@
 namespace zyrak::testing {
 namespace {
 
-using Text = EepromBench;
+using Text = EepromFixture;
 
 const std::string kSample =
     "[COMMON]\nxaxis_data_reverse=1\ncoefs_a0=340.5\n# remark\n[BAD PIXEL]\nbad_pixel_num=1\npixel_0=17\n";
@@ -34,7 +34,7 @@ TEST_P(BothDialects, WriteThenReadBackGivesTheSameLines) {
   EXPECT_EQ(Mem().text, Stream(golden));
 
   ASSERT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), 1);
-  const auto requests = Sent(op::kEepromPageRead);
+  const auto requests = Received(0, op::kEepromPageRead);
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[0][1], 1);
   for (size_t i = 1; i < requests.size(); ++i) EXPECT_EQ(requests[i][1], 2) << i;
@@ -50,7 +50,7 @@ TEST_F(Text, Dialect3EmptyFileIsAFlushAndAnEndPacket) {
   WriteFile(Path("empty.ini"), "");
   clock->ClearSleeps();
   ASSERT_EQ(zyrakWriteEEPROMUSB3(Path("empty.ini").c_str(), 0), 1);
-  const auto p = Sent(op::kEepromPageWrite);
+  const auto p = Received(0, op::kEepromPageWrite);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ((std::vector<uint8_t>{p[0][0], p[0][1], p[0][2]}), (std::vector<uint8_t>{8, 3, 0}));
   EXPECT_EQ((std::vector<uint8_t>{p[1][0], p[1][1], p[1][2], p[1][3], p[1][4]}),
@@ -65,7 +65,7 @@ TEST_F(Text, LongLineFlushesThenTravelsInFullPackets) {
   const std::string longLine(129, 'L');  // 130 bytes with its 0x08
   WriteFile(Path("long.ini"), "ab\n" + longLine + "\n;skipped=1\ncd\n");
   ASSERT_EQ(zyrakWriteEEPROMUSB2(Path("long.ini").c_str(), 0), 1);
-  const auto p = Sent(op::kEepromPageWrite);
+  const auto p = Received(0, op::kEepromPageWrite);
   ASSERT_EQ(p.size(), 5u);
   const uint8_t flags[] = {1, 2, 2, 2, 2};
   const uint8_t counts[] = {3, 61, 61, 11, 2};
@@ -90,7 +90,7 @@ TEST_F(Text, Dialect2RefusesFilesOf7901Bytes) {
   WriteFile(Path("ok.ini"), text);
   WriteFile(Path("big.ini"), text + "x");
   EXPECT_EQ(zyrakWriteEEPROMUSB2(Path("big.ini").c_str(), 0), -2);
-  EXPECT_TRUE(Sent(op::kEepromPageWrite).empty());
+  EXPECT_TRUE(Received(0, op::kEepromPageWrite).empty());
   EXPECT_EQ(zyrakWriteEEPROMUSB2(Path("ok.ini").c_str(), 0), 1);
   EXPECT_EQ(Mem().textWrites, 1u);
   EXPECT_EQ(zyrakWriteEEPROMUSB2(Path("none.ini").c_str(), 0), -1);
@@ -98,28 +98,28 @@ TEST_F(Text, Dialect2RefusesFilesOf7901Bytes) {
 
 TEST_F(Text, Dialect2WriteRewritesDeviceNumberAndIdsOnlyWhenConfirmed) {
   PlugOne(kType2);
-  UiRecorder ui;
-  ui.Install(*lib);
+  MessageRecorder ui;
+  ui.Attach(lib->ui);
   WriteFile(Path("in.ini"), "[A]\nk=1\n");
   ASSERT_EQ(zyrakWriteEEPROMUSB(Path("in.ini").c_str(), 0), 1);
   EXPECT_EQ(ui.texts, (std::vector<std::string>{"The channel number will be changed!", "The VID PID will be changed!"}));
-  ASSERT_EQ(Sent(op::kSetChannelNo).size(), 1u);
-  const auto header = Sent(op::kWriteRegisters);
+  ASSERT_EQ(Received(0, op::kSetChannelNo).size(), 1u);
+  const auto header = Received(0, op::kWriteRegisters);
   ASSERT_EQ(header.size(), 1u);
-  EXPECT_EQ((std::vector<uint8_t>(header[0].begin(), header[0].begin() + 11)),
+  EXPECT_EQ(Head(header[0], 11),
             (std::vector<uint8_t>{15, 0, 8, 0xC0, 0x2E, 0x7A, 0xC3, 0x2E, 0x02, 0x20, 0x08}));
 
-  ui.answer = 2;  // Cancel
+  ui.answer = Ui::kCancel;
   ASSERT_EQ(zyrakWriteEEPROMUSB(Path("in.ini").c_str(), 0), 1);
-  EXPECT_EQ(Sent(op::kSetChannelNo).size(), 1u);
-  EXPECT_EQ(Sent(op::kWriteRegisters).size(), 1u);
+  EXPECT_EQ(Received(0, op::kSetChannelNo).size(), 1u);
+  EXPECT_EQ(Received(0, op::kWriteRegisters).size(), 1u);
   EXPECT_EQ(Mem().textWrites, 2u);  // the text itself was written both times
 }
 
 TEST_F(Text, Dialect3ReportsEmptyPacketsUntilTheTextComes) {
   PlugOne(kType3);
-  UiRecorder ui;
-  ui.Install(*lib);
+  MessageRecorder ui;
+  ui.Attach(lib->ui);
   Mem().text = std::vector<uint8_t>(122, 0);
   for (uint8_t b : Stream("a\x08\x07")) Mem().text.push_back(b);
   ASSERT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), 1);
@@ -181,7 +181,7 @@ TEST_F(Text, NonsenseFromTheInstrumentEndsWithACode) {
       {"dialect 3, binary garbage", kType3, Garbage(9000, 11), false, 1, 1024},
   };
   for (const Nonsense& c : cases) {
-    SetUp();
+    FreshBench();
     PlugOne(c.product);
     Mem().text = c.text;
     Mem().neverEndText = c.neverEnds;
@@ -191,23 +191,19 @@ TEST_F(Text, NonsenseFromTheInstrumentEndsWithACode) {
     } else {
       EXPECT_TRUE(r == 1 || r == -2 || r == -3) << c.what << ": " << r;
     }
-    EXPECT_LE(Sent(op::kEepromPageRead).size(), static_cast<size_t>(c.maxRequests)) << c.what;
+    EXPECT_LE(Received(0, op::kEepromPageRead).size(), static_cast<size_t>(c.maxRequests)) << c.what;
     EXPECT_LE(ReadFile(Path("out.ini")).size(), 10000u + 2000u) << c.what;
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(Text, SilentInstrumentGivesUpAfterOneTimeOut) {
   for (uint16_t product : {kType2, kType3}) {
-    SetUp();
+    FreshBench();
     PlugOne(product);
     Inst(0).SetFault(sim::Fault::Silent);
     EXPECT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), eeprom::kTextBroken) << product;
-    EXPECT_EQ(Sent(op::kEepromPageRead).size(), 1u) << product;
-    TearDown();
+    EXPECT_EQ(Received(0, op::kEepromPageRead).size(), 1u) << product;
   }
-  SetUp();
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(CalibrationTest, CalibrationFileRoundTripsAndIsRequired) {
   double threshold = 5.0;
   EXPECT_EQ(Classify(Spectrum(kN, kPeaks), threshold, 1), -2);
   EXPECT_EQ(threshold, 5.0);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Can not open ModelCal.zrk file!"}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"Can not open ModelCal.zrk file!"}));
 
   ASSERT_EQ(Calibrate({Spectrum(kN, kPeaks)}, 1), 99);
   const auto bytes = ReadBytes(File("ModelCal.zrk"));
@@ -116,13 +116,13 @@ TEST_F(CalibrationTest, DamagedCalibrationFilesAreRefused) {
   };
   for (const auto& c : cases) {
     WriteBytes(File("ModelCal.zrk"), c.bytes);
-    messages.clear();
+    messages.texts.clear();
     EXPECT_EQ(zyrakBuildCalibration(-9, 0, 9, 1, nullptr, 0), -1) << c.what;
     EXPECT_EQ(State().calibration.nPeaks, 0) << c.what;
     double threshold = 5.0;
     EXPECT_EQ(Classify(Spectrum(kN, kPeaks), threshold, 1), -2) << c.what;
     EXPECT_EQ(threshold, 5.0) << c.what;
-    EXPECT_EQ(messages.size(), 2u) << c.what;
+    EXPECT_EQ(messages.texts.size(), 2u) << c.what;
   }
 }
 
@@ -143,7 +143,7 @@ TEST_F(CalibrationTest, RefusedArguments) {
   double threshold = 5.0;
   EXPECT_EQ(zyrakClassify(3, y.data(), &threshold, 0), -1);
   EXPECT_EQ(threshold, 5.0);
-  EXPECT_EQ(messages.back(), "error in Method");
+  EXPECT_EQ(messages.texts.back(), "error in Method");
   EXPECT_EQ(zyrakClassify(1, nullptr, &threshold, 0), -2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(CalibrationTest, FailedSaveKeepsTheAccumulationForAnotherTry) {
   ASSERT_EQ(zyrakBuildCalibration(1, 0, kN - 1, 1, y.data(), 1), 1);
   std::filesystem::create_directory(File("ModelCal.zrk"));  // cannot be opened as a file
   EXPECT_EQ(zyrakBuildCalibration(-99, 0, kN - 1, 1, nullptr, 1), -1);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Can not open a model file!"}));
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"Can not open a model file!"}));
   const PeakTable first = State().calibration;
   std::filesystem::remove(File("ModelCal.zrk"));
   ASSERT_EQ(zyrakBuildCalibration(-99, 0, kN - 1, 1, nullptr, 1), 99);

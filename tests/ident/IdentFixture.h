@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "api/Library.h"
+#include "MessageRecorder.h"
+#include "api/TheLibrary.h"
 #include "zyrakusb.h"
 
 namespace zyrak::ident::test {
@@ -52,7 +53,7 @@ class IdentTest : public ::testing::Test {
     dir_ = mkdtemp(tmpl);
     lib.ident.workDir = dir_;
     lib.devicesPresent = 1;
-    lib.ui.SetMessageHandler(&RecordMessage, this);
+    messages.Attach(lib.ui);
     lib.ui.SetFileDialogHandler(&AnswerDialog, this);
   }
   void TearDown() override {
@@ -72,17 +73,13 @@ class IdentTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::vector<std::string> messages;
+  testing::MessageRecorder messages;
   // The next file dialog's answer; empty = Cancel. The dialogs asked, as
   // "save|filter|ext" or "open|filter|ext".
   std::string dialogAnswer;
   std::vector<std::string> dialogs;
 
  private:
-  static int32_t ZYRAK_CALL RecordMessage(void* user, const char* text, const char*, int32_t) {
-    static_cast<IdentTest*>(user)->messages.emplace_back(text);
-    return 1;
-  }
   static int32_t ZYRAK_CALL AnswerDialog(void* user, int32_t save, const char* filter, const char* ext,
                                          char* path, int32_t size) {
     auto* self = static_cast<IdentTest*>(user);

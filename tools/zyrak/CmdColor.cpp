@@ -14,44 +14,33 @@
 // bench). The colour table ColorVal.zrk is found in the current directory,
 // then in $ZYRAK_DATA_DIR, then in the installed data directory.
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Calibration.h"
-#include "Commands.h"
+#include "Cli.h"
+#include "ColorTableSearch.h"
 #include "Csv.h"
+#include "ExitCodes.h"
+#include "Instrument.h"
+#include "JsonOutput.h"
+#include "LibraryMessages.h"
+#include "Messages.h"
 #include "Reading.h"
+#include "Validators.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: zyrak color SPECTRUM.csv [--mode emission|reflectance] [--illuminant A|B|C|D65|E]\n"
-               "                   [--observer 2|10] [--json]\n"
-               "       zyrak color [--channel N] [--time MS] [--count K] [--pixels P] [--mode-input M]\n"
-               "                   [--dark DARK.csv] [--from NM] [--to NM] [options above]\n"
-               "  SPECTRUM.csv: wavelength,value lines every whole nm (emission in W/nm, reflectance in %%)\n"
-               "  Without SPECTRUM.csv: measure the light the instrument on the channel sees. The dark\n"
-               "  signal comes from DARK.csv (pixel,value, read with the light off), or else from a second\n"
-               "  read at twice the time: (read at 2T) - (read at T) is the light of T without the dark.\n"
-               "  The pixels are resampled onto whole nm (--from 380 --to 780 by default) with the\n"
-               "  instrument's wavelength coefficients.\n");
-}
-
-struct Options {
+struct ColorOptions {
   std::string path;
   // Measuring instead of reading a CSV.
-  int32_t channel = 0;
-  int32_t timeMs = 100;
-  int32_t count = 1;
-  int32_t pixels = 2048;
-  int32_t inputMode = -1;
+  ReadSettings read;
   std::string dark;
   int32_t from = 380;
   int32_t to = 780;
@@ -62,53 +51,6 @@ struct Options {
 };
 
 const char* const kIlluminants[] = {"A", "B", "C", "D65", "E"};
-
-// 0 ok, 2 usage error.
-int ParseOptions(const Args& args, Options& o) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--json") {
-      o.json = true;
-    } else if (a == "--mode" && hasValue) {
-      const std::string v = args[++i];
-      if (v != "emission" && v != "reflectance") return 2;
-      o.mode = v == "emission" ? 1 : 0;
-    } else if (a == "--illuminant" && hasValue) {
-      const std::string v = args[++i];
-      uint32_t k = 0;
-      while (k < 5 && v != kIlluminants[k]) ++k;
-      if (k == 5) return 2;
-      o.illuminant = k;
-    } else if (a == "--observer" && hasValue) {
-      const std::string v = args[++i];
-      if (v != "2" && v != "10") return 2;
-      o.observer = v == "2" ? 0 : 1;
-    } else if ((a == "--channel" || a == "--time" || a == "--count" || a == "--pixels" || a == "--mode-input" ||
-                a == "--from" || a == "--to") &&
-               hasValue) {
-      char* end = nullptr;
-      const long v = std::strtol(args[++i].c_str(), &end, 10);
-      if (*end != '\0' || v < 0 || v > 4194304) return 2;
-      const auto n = static_cast<int32_t>(v);
-      if (a == "--channel") o.channel = n;
-      else if (a == "--time") o.timeMs = n;
-      else if (a == "--count") o.count = n;
-      else if (a == "--pixels") o.pixels = n;
-      else if (a == "--mode-input") o.inputMode = n;
-      else if (a == "--from") o.from = n;
-      else o.to = n;
-      if ((a == "--time" || a == "--count" || a == "--pixels") && n < 1) return 2;
-    } else if (a == "--dark" && hasValue) {
-      o.dark = args[++i];
-    } else if (a.rfind("--", 0) != 0 && o.path.empty()) {
-      o.path = a;
-    } else {
-      return 2;
-    }
-  }
-  return 0;
-}
 
 // The grid of the CSV's wavelengths: whole nm, evenly spaced, ascending.
 bool Grid(const Spectrum& s, int32_t& start, int32_t& end, int32_t& step, std::string& error) {
@@ -138,7 +80,7 @@ struct Quantities {
   double cct, ra, ri[14], peak, fwhm, dominant, purity, radiometric, photometric, scotopic;
 };
 
-void PrintTable(const Options& o, int32_t start, int32_t end, int32_t step, const Quantities& q) {
+void PrintTable(const ColorOptions& o, int32_t start, int32_t end, int32_t step, const Quantities& q) {
   std::printf("%s: %s, illuminant %s, %s observer, %d-%d nm every %d nm\n", o.path.c_str(),
               o.mode == 1 ? "emission" : "reflectance", kIlluminants[o.illuminant],
               o.observer == 0 ? "2\xC2\xB0" : "10\xC2\xB0", start, end, step);
@@ -153,7 +95,7 @@ void PrintTable(const Options& o, int32_t start, int32_t end, int32_t step, cons
   std::printf("  %-22s %12.1f K%s\n", "CCT (Robertson)", q.cct, q.cct == 0 ? "  (none: too far from the Planckian locus)" : "");
   std::printf("  %-22s %12.2f\n", "CRI Ra", q.ra);
   std::printf("  %-22s", "R1..R14");
-  for (int j = 0; j < 14; ++j) std::printf("%s%.1f", j == 0 ? " " : " ", q.ri[j]);
+  for (int j = 0; j < 14; ++j) std::printf(" %.1f", q.ri[j]);
   std::printf("\n");
   std::printf("  %-22s %12.2f nm\n", "peak wavelength", q.peak);
   std::printf("  %-22s %12.2f nm\n", "FWHM", q.fwhm);
@@ -168,130 +110,117 @@ void PrintTable(const Options& o, int32_t start, int32_t end, int32_t step, cons
               q.photometric != 0 ? q.scotopic / q.photometric : 0.0);
 }
 
-void PrintJson(const Options& o, int32_t start, int32_t end, int32_t step, const Quantities& q) {
-  std::printf("{\"file\": \"");
-  for (char c : o.path) {
-    if (c == '"' || c == '\\') std::printf("\\%c", c);
-    else if (static_cast<unsigned char>(c) < 0x20) std::printf("\\u%04x", c);
-    else std::printf("%c", c);
-  }
-  std::printf("\", \"mode\": \"%s\", \"illuminant\": \"%s\", \"observer\": %d,\n", o.mode == 1 ? "emission" : "reflectance",
-              kIlluminants[o.illuminant], o.observer == 0 ? 2 : 10);
-  std::printf(" \"start\": %d, \"end\": %d, \"step\": %d,\n", start, end, step);
-  std::printf(" \"XYZ\": [%.10g, %.10g, %.10g], \"xyz\": [%.10g, %.10g, %.10g], \"uv1976\": [%.10g, %.10g],\n", q.X, q.Y,
-              q.Z, q.x, q.y, q.z, q.u, q.v);
-  std::printf(" \"Lab\": [%.10g, %.10g, %.10g], \"Luv\": [%.10g, %.10g, %.10g], \"LCh\": [%.10g, %.10g, %.10g],\n", q.labL,
-              q.labA, q.labB, q.luvL, q.luvU, q.luvV, q.lchL, q.lchC, q.lchH);
-  std::printf(" \"HunterLab\": [%.10g, %.10g, %.10g], \"cct\": %.10g, \"Ra\": %.10g, \"Ri\": [", q.hunterL, q.hunterA,
-              q.hunterB, q.cct, q.ra);
-  for (int j = 0; j < 14; ++j) std::printf("%s%.10g", j == 0 ? "" : ", ", q.ri[j]);
-  std::printf("],\n \"peak\": %.10g, \"fwhm\": %.10g, \"dominant\": %.10g, \"purity\": %.10g,\n", q.peak, q.fwhm,
-              q.dominant, q.purity);
-  std::printf(" \"radiometric\": %.10g, \"photometric\": %.10g, \"scotopic\": %.10g}\n", q.radiometric, q.photometric,
-              q.scotopic);
+int PrintJson(const ColorOptions& o, int32_t start, int32_t end, int32_t step, const Quantities& q) {
+  return WriteJson(Json{{"file", o.path},
+                        {"mode", o.mode == 1 ? "emission" : "reflectance"},
+                        {"illuminant", kIlluminants[o.illuminant]},
+                        {"observer", o.observer == 0 ? 2 : 10},
+                        {"start", start},
+                        {"end", end},
+                        {"step", step},
+                        {"XYZ", {q.X, q.Y, q.Z}},
+                        {"xyz", {q.x, q.y, q.z}},
+                        {"uv1976", {q.u, q.v}},
+                        {"Lab", {q.labL, q.labA, q.labB}},
+                        {"Luv", {q.luvL, q.luvU, q.luvV}},
+                        {"LCh", {q.lchL, q.lchC, q.lchH}},
+                        {"HunterLab", {q.hunterL, q.hunterA, q.hunterB}},
+                        {"cct", q.cct},
+                        {"Ra", q.ra},
+                        {"Ri", std::vector<double>(q.ri, q.ri + 14)},
+                        {"peak", q.peak},
+                        {"fwhm", q.fwhm},
+                        {"dominant", q.dominant},
+                        {"purity", q.purity},
+                        {"radiometric", q.radiometric},
+                        {"photometric", q.photometric},
+                        {"scotopic", q.scotopic}});
 }
 
 // What the instrument on the channel sees, dark taken off, on whole nm.
-bool MeasureSpectrum(const Options& o, Spectrum& out, std::string& error) {
-  if (o.to <= o.from) {
-    error = "--to must lie above --from";
-    return false;
-  }
-  ReadSettings rs;
-  rs.channel = o.channel;
-  rs.timeMs = o.timeMs;
-  rs.count = o.count;
-  rs.pixels = o.pixels;
-  rs.mode = o.inputMode;
-  rs.progress = o.count > 1;
-  if (!ReadyChannel(rs, error)) return false;
+int MeasureSpectrum(ColorOptions& o, Spectrum& out) {
+  if (o.to <= o.from) return Error(kUsage, "--to must lie above --from");
+  ReadSettings& rs = o.read;
+  if (const int rc = ReadyChannel(rs); rc != kOk) return rc;
 
   std::vector<double> light, dark;
-  if (!ReadMeanSpectrum(rs, light, error)) return false;
+  if (const int rc = ReadMeanSpectrum(rs, light); rc != kOk) return rc;
   if (!o.dark.empty()) {
+    std::string error;
     const auto d = ReadCsv(o.dark, error);
-    if (!d) return false;
+    if (!d) return Error(kFailed, error);
     dark = d->y;
   } else {
     // Read again at twice the time: the difference is the light of one
     // integration time, whatever the dark level.
     dark = light;
-    rs.timeMs = 2 * o.timeMs;
-    if (!ReadMeanSpectrum(rs, light, error)) return false;
+    ReadSettings twice = rs;
+    twice.timeMs = 2 * rs.timeMs;
+    if (const int rc = ReadMeanSpectrum(twice, light); rc != kOk) return rc;
   }
-  if (dark.size() < light.size()) {
-    error = "the dark spectrum has fewer pixels than the measurement";
-    return false;
-  }
+  if (dark.size() < light.size())
+    return Error(kFailed, "the dark spectrum has " + std::to_string(dark.size()) + " pixels, the measurement " +
+                              std::to_string(light.size()));
   for (size_t i = 0; i < light.size(); ++i) {
-    if (light[i] >= 65535) {
-      error = "the detector saturates at pixel " + std::to_string(i) + ": use a shorter --time";
-      return false;
-    }
+    if (light[i] >= 65535)
+      return Error(kFailed, "the detector saturates at pixel " + std::to_string(i) + ": use a shorter --time");
     light[i] -= dark[i];
   }
 
   const auto pixels = static_cast<int32_t>(light.size());
   double block[9] = {0};
-  if (!ChannelCoefficients(o.channel, pixels, block, error)) return false;
+  std::string error;
+  if (!ChannelCoefficients(rs.channel, pixels, block, error)) return Error(kFailed, error);
   const int32_t params[5] = {0, o.from, o.to, 1, pixels};
   std::vector<double> resampled(static_cast<size_t>(o.to - o.from + 1), 0.0);
   int32_t points = 0;
   if (zyrakDataExport(params, block, light.data(), resampled.data(), &points) != 1 ||
-      points != static_cast<int32_t>(resampled.size())) {
-    error = "the spectrum does not cover " + std::to_string(o.from) + "-" + std::to_string(o.to) + " nm";
-    return false;
-  }
+      points != static_cast<int32_t>(resampled.size()))
+    return Error(kFailed, "the spectrum does not cover " + std::to_string(o.from) + "-" + std::to_string(o.to) + " nm");
   out.x.clear();
   for (int32_t w = o.from; w <= o.to; ++w) out.x.push_back(w);
   out.y = resampled;
-  return true;
+  return kOk;
 }
 
-}  // namespace
-
-int RunColor(const Args& args) {
-  Options o;
-  if (ParseOptions(args, o) != 0) {
-    Usage();
-    return 2;
-  }
-  std::string error;
+int RunColor(ColorOptions o) {
   std::optional<Spectrum> spectrum;
   if (o.path.empty()) {
     Spectrum measured;
-    if (!MeasureSpectrum(o, measured, error)) {
-      std::fprintf(stderr, "zyrak color: %s\n", error.c_str());
-      return 1;
-    }
+    if (const int rc = MeasureSpectrum(o, measured); rc != kOk) return rc;
     spectrum = std::move(measured);
-    o.path = "channel " + std::to_string(o.channel);
+    o.path = "channel " + std::to_string(o.read.channel);
   } else {
+    std::string error;
     spectrum = ReadCsv(o.path, error);
-    if (!spectrum) {
-      std::fprintf(stderr, "zyrak color: %s\n", error.c_str());
-      return 1;
-    }
+    if (!spectrum) return Error(kFailed, error);
   }
   int32_t start = 0, end = 0, step = 0;
-  if (!Grid(*spectrum, start, end, step, error)) {
-    std::fprintf(stderr, "zyrak color: %s: %s\n", o.path.c_str(), error.c_str());
-    return 1;
-  }
+  if (std::string error; !Grid(*spectrum, start, end, step, error)) return Error(kFailed, o.path + ": " + error);
 
-  InitDevices();
+  if (DiscoverInstruments() <= 0) {
+    Error(kNoInstrument, "the library computes colour only with an instrument attached");
+    PrintNothingFound();
+    return kNoInstrument;
+  }
   const double* s = spectrum->y.data();
-  const int32_t status = zyrakColorCal(o.mode, o.illuminant, o.observer, start, end, step, s);
+  int32_t status = 0;
+  bool noTable = false;
+  {
+    LibraryMessages messages;
+    status = zyrakColorCal(o.mode, o.illuminant, o.observer, start, end, step, s);
+    noTable = messages.Saw("ColorVal.zrk");
+  }
+  // Without its table the library finds every tristimulus weight zero and
+  // calls the spectrum black; the table is the cause to name.
+  if (noTable) return Error(kFailed, ColorTableProblem());
   if (status != 1) {
-    const char* why = status == -1    ? "no instrument was found, and the library computes colour only with one "
-                                        "attached (connect one, or run 'zyrak --sim color ...')"
-                      : status == -2  ? "the spectrum is black (X + Y + Z is zero)"
-                      : status == -3  ? "the spectrum has no point inside 360-830 nm, or the colour table "
-                                        "ColorVal.zrk was not found (set ZYRAK_DATA_DIR)"
-                      : status == -99 ? "fewer than two points"
-                                      : "failed";
-    std::fprintf(stderr, "zyrak color: %s (code %d)\n", why, status);
-    return 1;
+    const std::string why = status == -1    ? "no instrument was found"
+                            : status == -2  ? "the spectrum is black (X + Y + Z is zero)"
+                            : status == -3  ? "the spectrum has no point inside 360-830 nm"
+                            : status == -99 ? "fewer than two points"
+                                            : "the colour could not be computed";
+    return Error(status == -1 ? kNoInstrument : kFailed, why + " (code " + std::to_string(status) + ")");
   }
 
   Quantities q{};
@@ -312,12 +241,36 @@ int RunColor(const Args& args) {
   zyrakGetPower(start, end, step, s, &q.radiometric, &q.photometric);
   zyrakGetPowerScotopic(start, end, step, s, &q.radiometric, &q.scotopic);
 
-  if (o.json) {
-    PrintJson(o, start, end, step, q);
-  } else {
-    PrintTable(o, start, end, step, q);
-  }
-  return 0;
+  if (o.json) return PrintJson(o, start, end, step, q);
+  PrintTable(o, start, end, step, q);
+  return kOk;
+}
+
+}  // namespace
+
+void AddColor(CLI::App& app, Commands& commands) {
+  auto o = std::make_shared<ColorOptions>();
+  CLI::App* color = app.add_subcommand("color", "colour of a CSV spectrum, or of the light an instrument sees");
+  color->add_option("SPECTRUM", o->path,
+                    "wavelength,value lines every whole nm (emission in W/nm, reflectance in %); without it, "
+                    "measure the light the instrument on the channel sees");
+  color->add_option("--mode", o->mode, "emission | reflectance")
+      ->transform(Choice({{"emission", 1}, {"reflectance", 0}}))
+      ->default_str("emission");
+  color->add_option("--illuminant", o->illuminant, "A | B | C | D65 | E (reflectance)")
+      ->transform(Choice({{"A", 0}, {"B", 1}, {"C", 2}, {"D65", 3}, {"E", 4}}))
+      ->default_str("D65");
+  color->add_option("--observer", o->observer, "2 | 10 (degrees)")
+      ->transform(Choice({{"2", 0}, {"10", 1}}))
+      ->default_str("2");
+  color->add_flag("--json", o->json, "print the quantities as JSON (docs/cli.md)");
+  AddReadOptions(*color, o->read, "--mode-input", false);
+  color->add_option("--dark", o->dark,
+                    "pixel,value CSV of the dark signal (read with the light off); without it a second read at "
+                    "twice the time takes the dark off");
+  color->add_option("--from", o->from, "first nm of the measured spectrum")->transform(WholeIn(1, 100000))->capture_default_str();
+  color->add_option("--to", o->to, "last nm of the measured spectrum")->transform(WholeIn(1, 100000))->capture_default_str();
+  commands.On(color, [o] { return RunColor(*o); });
 }
 
 }  // namespace zyrak::cli

@@ -1,220 +1,245 @@
 // zyrak smooth | derive | export: the spectral toolbox over a CSV spectrum
 // ("x,value" per line, x being the pixel index or any other axis). Results
 // are written as CSV with the same x column (export: the new axis).
+//
+// The smoothing export cannot say that it did nothing (it answers 1 for a
+// window it has no table for, or a length its transform cannot take, and
+// hands the data back unchanged), so the command checks what the library
+// can smooth before it asks, and refuses the rest.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Calibration.h"
-#include "Commands.h"
+#include "Cli.h"
 #include "Csv.h"
+#include "ExitCodes.h"
+#include "LibraryMessages.h"
+#include "Messages.h"
+#include "Validators.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
 
 namespace {
 
-// "IN OUT" and "--name value" pairs.
-struct Options {
-  std::string in, out;
-  std::map<std::string, std::string> named;
-
-  // Nothing when the command should go on; otherwise the exit status (0 after
-  // --help, 2 after a usage message).
-  std::optional<int> Parse(const Args& args, const char* usage) {
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a == "--help" || a == "-h") {
-        std::printf("%s", usage);
-        return 0;
-      }
-      if (a.rfind("--", 0) == 0) {
-        if (i + 1 >= args.size()) {
-          std::fprintf(stderr, "zyrak: %s needs a value\n%s", a.c_str(), usage);
-          return 2;
-        }
-        named[a.substr(2)] = args[++i];
-      } else {
-        positional.push_back(a);
-      }
-    }
-    if (positional.size() != 2) {
-      std::fprintf(stderr, "%s", usage);
-      return 2;
-    }
-    in = positional[0];
-    out = positional[1];
-    return std::nullopt;
-  }
-
-  // The integer option, its default when absent, nothing (with a message) when malformed.
-  std::optional<int32_t> Int(const std::string& name, int32_t fallback) const {
-    const auto it = named.find(name);
-    if (it == named.end()) return fallback;
-    char* end = nullptr;
-    const long v = std::strtol(it->second.c_str(), &end, 10);
-    if (end == it->second.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) {
-      std::fprintf(stderr, "zyrak: --%s wants an integer, not '%s'\n", name.c_str(), it->second.c_str());
-      return std::nullopt;
-    }
-    return static_cast<int32_t>(v);
-  }
-
-  std::string Text(const std::string& name, const std::string& fallback) const {
-    const auto it = named.find(name);
-    return it == named.end() ? fallback : it->second;
-  }
-};
-
 std::optional<Spectrum> Load(const std::string& path) {
   std::string error;
   auto s = ReadCsv(path, error);
-  if (!s) std::fprintf(stderr, "zyrak: %s\n", error.c_str());
-  else if (s->y.empty()) std::fprintf(stderr, "zyrak: %s holds no points\n", path.c_str()), s.reset();
+  if (!s) Error(kFailed, error);
   return s;
 }
 
 int Save(const std::string& path, const Spectrum& s, const std::string& header) {
-  if (WriteCsv(path, s, header)) return 0;
-  std::fprintf(stderr, "zyrak: cannot write %s\n", path.c_str());
-  return 1;
+  return WriteCsv(path, s, header) ? kOk : Error(kFailed, "cannot write " + path);
 }
 
-// "1.5,2,3" -> {1.5, 2, 3}; nothing when a field is not a number.
-std::optional<std::vector<double>> Numbers(const std::string& text) {
-  std::vector<double> v;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    const size_t comma = std::min(text.find(',', pos), text.size());
-    const std::string field = text.substr(pos, comma - pos);
-    char* end = nullptr;
-    const double d = std::strtod(field.c_str(), &end);
-    if (field.empty() || *end != '\0') return std::nullopt;
-    v.push_back(d);
-    pos = comma + 1;
-  }
-  return v;
+void AddInOut(CLI::App& command, std::string& in, std::string& out) {
+  command.add_option("IN", in, "CSV spectrum to read (x,value per line)")->required();
+  command.add_option("OUT", out, "CSV to write; - for standard output")->required();
 }
 
-constexpr const char* kSmoothUsage =
-    "usage: zyrak smooth IN.csv OUT.csv [--method average|fourier|savgol] [--param N]\n"
-    "  average: moving mean over 2N+1 points (default N 2)\n"
-    "  fourier: low-pass of strength N percent (1..100; 64, 128, ... points only)\n"
-    "  savgol:  Savitzky-Golay over 2N+1 points, N 2..5\n"
-    "The first and last N points keep their values.\n";
+// --- smooth -------------------------------------------------------------
 
-constexpr const char* kDeriveUsage =
-    "usage: zyrak derive IN.csv OUT.csv [--half H] [--order M] [--derivative D] [--method savgol|central]\n"
-    "  savgol (default): Savitzky-Golay of half-width H (2..31, default 5), polynomial order M\n"
-    "  (default 2) and derivative order D (default 1), per pixel step\n"
-    "  central: ((y[i] - y[i-1]) + (y[i+1] - y[i])) / 2\n"
-    "Only the points that have a full window are written.\n";
+struct SmoothOptions {
+  std::string in, out;
+  int32_t method = 0;
+  int32_t param = 2;
+};
 
-constexpr const char* kExportUsage =
-    "usage: zyrak export IN.csv OUT.csv --coefs a0,a1,a2,a3[,b0,b1,b2,b3] --start S --end E\n"
-    "       [--step K] [--axis nm|wavenumber|raman] [--laser NM]\n"
-    "  Resamples a per-pixel spectrum (x = pixel) onto S, S+-K, ... E in nm, cm^-1 or Raman\n"
-    "  shift (cm^-1 from the laser line). a: wavelength = a0 + a1 p + a2 p^2 + a3 p^3; b (the\n"
-    "  inverse, pixel from wavelength) is fitted from a when not given. Needs 300 pixels or more.\n"
-    "  Points that fall outside the spectrum are left out.\n";
 
-}  // namespace
 
-int RunSmooth(const Args& args) {
-  Options o;
-  if (const auto done = o.Parse(args, kSmoothUsage)) return *done;
-  const std::map<std::string, int32_t> methods{{"average", 0}, {"fourier", 1}, {"savgol", 2}};
-  const auto method = methods.find(o.Text("method", "average"));
-  const auto param = o.Int("param", 2);
-  if (method == methods.end() || !param) {
-    std::fprintf(stderr, "%s", kSmoothUsage);
-    return 2;
-  }
+bool PowerOfTwo(size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+int RunSmooth(const SmoothOptions& o) {
+  const int32_t p = o.param;
+  // The ranges the library smooths in; outside them it would copy the input.
+  if (o.method == 0 && (p < 1 || p > 100))
+    return Error(kUsage, "--param " + std::to_string(p) + " is outside 1..100 for --method average (half width)");
+  if (o.method == 1 && (p < 1 || p > 100))
+    return Error(kUsage, "--param " + std::to_string(p) + " is outside 1..100 for --method fourier (strength in %)");
+  if (o.method == 2 && (p < 2 || p > 5))
+    return Error(kUsage, "--param " + std::to_string(p) + " is outside 2..5 for --method savgol (half width)");
+
   auto s = Load(o.in);
-  if (!s) return 1;
-  if (zyrakSmoothingUSB(method->second, *param, s->y.data(), static_cast<int32_t>(s->y.size())) != 1) return 1;
+  if (!s) return kFailed;
+  const size_t n = s->y.size();
+  if (o.method == 1 && (n < 64 || !PowerOfTwo(n)))
+    return Error(kFailed, o.in + " has " + std::to_string(n) +
+                              " points; Fourier smoothing takes 64, 128, 256, ... points (a power of two, at least 64)");
+  if (o.method != 1 && n <= 2 * static_cast<size_t>(p))
+    return Error(kFailed, o.in + " has " + std::to_string(n) + " points; a window of " + std::to_string(2 * p + 1) +
+                              " needs more than " + std::to_string(2 * p));
+  const int32_t r = zyrakSmoothingUSB(o.method, p, s->y.data(), static_cast<int32_t>(n));
+  if (r != 1) return Error(kFailed, "the library refused to smooth " + o.in + " (code " + std::to_string(r) + ")");
   return Save(o.out, *s, "x,smoothed");
 }
 
-int RunDerive(const Args& args) {
-  Options o;
-  if (const auto done = o.Parse(args, kDeriveUsage)) return *done;
-  const std::string method = o.Text("method", "savgol");
-  const auto half = o.Int("half", 5), order = o.Int("order", 2), derivative = o.Int("derivative", 1);
-  if ((method != "savgol" && method != "central") || !half || !order || !derivative) {
-    std::fprintf(stderr, "%s", kDeriveUsage);
-    return 2;
-  }
+// --- derive -------------------------------------------------------------
+
+struct DeriveOptions {
+  std::string in, out;
+  std::string method = "savgol";
+  int32_t half = 5, order = 2, derivative = 1;
+};
+
+// The library's argument messages name its own parameters; say the options.
+std::string InOptionTerms(std::string text) {
+  const std::pair<const char*, const char*> names[] = {{"the nPointHalf", "--half"},
+                                                       {"nPointHalf", "--half"},
+                                                       {"nPolynominalOrder", "--order"},
+                                                       {"nDerivativeOrder", "--derivative"}};
+  for (const auto& [from, to] : names)
+    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::string(from).size(), to);
+  return text;
+}
+
+int RunDerive(const DeriveOptions& o) {
   auto s = Load(o.in);
-  if (!s) return 1;
-  const int32_t type = method == "central" ? 0 : 1;
+  if (!s) return kFailed;
+  const int32_t type = o.method == "central" ? 0 : 1;
   const int32_t n = static_cast<int32_t>(s->y.size());
   std::vector<double> out(s->y.size(), std::numeric_limits<double>::quiet_NaN());
-  if (zyrakConvertDerivativeDouble(type, *half, *order, *derivative, s->y.data(), out.data(), n) != 1) return 1;
+  int32_t r = 0;
+  std::vector<std::string> said;
+  {
+    LibraryMessages messages;
+    r = zyrakConvertDerivativeDouble(type, o.half, o.order, o.derivative, s->y.data(), out.data(), n);
+    said = messages.Texts();
+  }
+  if (r != 1) {
+    if (!said.empty()) return Error(kUsage, InOptionTerms(said.front()));
+    return Error(kFailed, "the derivative of " + o.in + " could not be computed (code " + std::to_string(r) + ")");
+  }
   Spectrum result;
   for (int32_t i = 0; i < n; ++i) {
     if (std::isnan(out[i])) continue;  // no full window here
     result.x.push_back(s->x[i]);
     result.y.push_back(out[i]);
   }
+  if (result.x.empty())
+    return Error(kFailed, o.in + " has " + std::to_string(n) + " points: no point has a full window of " +
+                              std::to_string(2 * o.half + 1));
   return Save(o.out, result, "x,derivative");
 }
 
-int RunExport(const Args& args) {
-  Options o;
-  if (const auto done = o.Parse(args, kExportUsage)) return *done;
-  const std::map<std::string, int32_t> axes{{"nm", 0}, {"wavenumber", 1}, {"raman", 2}};
-  const auto axis = axes.find(o.Text("axis", "nm"));
-  const auto start = o.Int("start", 0), end = o.Int("end", 0), step = o.Int("step", 1);
-  const auto coefs = Numbers(o.Text("coefs", ""));
-  const auto laser = Numbers(o.Text("laser", "0"));
-  if (axis == axes.end() || !start || !end || !step || !coefs || (coefs->size() != 4 && coefs->size() != 8) ||
-      !laser || laser->size() != 1 || !o.named.count("start") || !o.named.count("end")) {
-    std::fprintf(stderr, "%s", kExportUsage);
-    return 2;
-  }
+// --- export -------------------------------------------------------------
+
+struct ExportOptions {
+  std::string in, out;
+  std::vector<double> coefs;
+  int32_t start = 0, end = 0, step = 1;
+  int32_t axis = 0;
+  double laser = 0;
+};
+
+
+
+// The axis value of a pixel: wavelength, or wavenumber / Raman shift of it.
+double AxisOf(const ExportOptions& o, const double* block, double pixel) {
+  double nm = 0;
+  zyrakPolyCalc(block + 1, 3, pixel, &nm);
+  if (o.axis == 1) return 1e7 / nm;
+  if (o.axis == 2) return 1e7 / o.laser - 1e7 / nm;
+  return nm;
+}
+
+int RunExport(const ExportOptions& o) {
+  if (o.coefs.size() != 4 && o.coefs.size() != 8)
+    return Error(kUsage, "--coefs takes 4 numbers (a0..a3) or 8 (a0..a3, b0..b3), not " + std::to_string(o.coefs.size()));
+  if (o.axis == 2 && o.laser <= 0) return Error(kUsage, "--axis raman needs --laser NM");
+  const int64_t points = std::llabs(int64_t{o.end} - o.start) / o.step + 1;
+  if (points > 50'000'000)
+    return Error(kUsage, std::to_string(points) + " output points is more than this command writes");
   auto s = Load(o.in);
-  if (!s) return 1;
+  if (!s) return kFailed;
   const int32_t pixels = static_cast<int32_t>(s->y.size());
+  if (pixels < 300)
+    return Error(kFailed, o.in + " has " + std::to_string(pixels) + " points; the export needs at least 300 pixels");
 
-  double block[9] = {(*laser)[0]};
-  for (size_t i = 0; i < coefs->size(); ++i) block[1 + i] = (*coefs)[i];
+  double block[9] = {o.laser};
+  for (size_t i = 0; i < o.coefs.size(); ++i) block[1 + i] = o.coefs[i];
   // Without b, the inverse is fitted: pixel as a cubic in wavelength.
-  if (coefs->size() == 4 && !FitInverse(block, pixels)) {
-    std::fprintf(stderr, "zyrak: the calibration cannot be inverted\n");
-    return 1;
-  }
+  if (o.coefs.size() == 4 && !FitInverse(block, pixels)) return Error(kFailed, "the calibration cannot be inverted");
 
-  const int32_t params[5] = {axis->second, *start, *end, *step, pixels};
-  if (*step <= 0) {
-    std::fprintf(stderr, "zyrak: --step must be positive\n");
-    return 2;
-  }
-  const int64_t points = std::llabs(int64_t{*end} - *start) / *step + 1;
-  if (points > 50'000'000) {
-    std::fprintf(stderr, "zyrak: %lld output points is more than this command writes\n",
-                 static_cast<long long>(points));
-    return 2;
-  }
+  const int32_t params[5] = {o.axis, o.start, o.end, o.step, pixels};
   std::vector<double> out(static_cast<size_t>(points), std::numeric_limits<double>::quiet_NaN());
   int32_t count = 0;
-  if (zyrakDataExport(params, block, s->y.data(), out.data(), &count) != 1) {
-    if (pixels < 300) std::fprintf(stderr, "zyrak: the export needs at least 300 pixels\n");
-    return 1;
-  }
+  const int32_t r = zyrakDataExport(params, block, s->y.data(), out.data(), &count);
+  if (r != 1) return Error(kFailed, "the library refused the export (code " + std::to_string(r) + ")");
   Spectrum result;
   for (int32_t i = 0; i < count; ++i) {
     if (std::isnan(out[i])) continue;  // outside the spectrum
-    result.x.push_back(*start < *end ? *start + static_cast<double>(*step) * i : *start - static_cast<double>(*step) * i);
+    result.x.push_back(o.start < o.end ? o.start + static_cast<double>(o.step) * i
+                                       : o.start - static_cast<double>(o.step) * i);
     result.y.push_back(out[i]);
   }
+  const double first = AxisOf(o, block, 0), last = AxisOf(o, block, pixels - 1);
+  char covered[96];
+  std::snprintf(covered, sizeof covered, "the spectrum covers %.6g..%.6g", std::min(first, last), std::max(first, last));
+  const std::string range = std::to_string(o.start) + ".." + std::to_string(o.end);
+  if (result.x.empty()) return Error(kFailed, "no point of " + range + " lies inside the spectrum (" + covered + ")");
+  if (static_cast<int32_t>(result.x.size()) < count)
+    Note(std::to_string(count - static_cast<int32_t>(result.x.size())) + " of " + std::to_string(count) +
+         " points of " + range + " lie outside the spectrum and are left out (" + covered + ")");
   return Save(o.out, result, "x,value");
+}
+
+}  // namespace
+
+void AddDsp(CLI::App& app, Commands& commands) {
+  auto so = std::make_shared<SmoothOptions>();
+  CLI::App* smooth = app.add_subcommand("smooth", "smooth a CSV spectrum");
+  AddInOut(*smooth, so->in, so->out);
+  smooth->add_option("-m,--method", so->method, "average | fourier | savgol")
+      ->transform(Choice({{"average", 0}, {"fourier", 1}, {"savgol", 2}}))
+      ->default_str("average");
+  smooth->add_option("-p,--param", so->param,
+                     "average: half width N, the mean of 2N+1 points (1..100); fourier: strength in % (1..100; "
+                     "64, 128, ... points only); savgol: half width N (2..5)")
+      ->transform(WholeIn(-1000000, 1000000))
+      ->capture_default_str();
+  smooth->footer("The first and last N points keep their values.");
+  commands.On(smooth, [so] { return RunSmooth(*so); });
+
+  auto d = std::make_shared<DeriveOptions>();
+  CLI::App* derive = app.add_subcommand("derive", "derivative (or smoothing) of a CSV spectrum, per pixel step");
+  AddInOut(*derive, d->in, d->out);
+  derive->add_option("--method", d->method,
+                     "savgol: Savitzky-Golay; central: ((y[i] - y[i-1]) + (y[i+1] - y[i])) / 2")
+      ->check(OneOf({"savgol", "central"}))
+      ->capture_default_str();
+  derive->add_option("--half", d->half, "half width of the window")->transform(WholeIn(1, 31))->capture_default_str();
+  derive->add_option("--order", d->order, "polynomial order")->transform(WholeIn(0, 30))->capture_default_str();
+  derive->add_option("--derivative", d->derivative, "derivative order (0 smooths)")
+      ->transform(WholeIn(0, 30))
+      ->capture_default_str();
+  derive->footer("Only the points that have a full window are written.");
+  commands.On(derive, [d] { return RunDerive(*d); });
+
+  auto e = std::make_shared<ExportOptions>();
+  CLI::App* exp = app.add_subcommand("export", "resample a per-pixel CSV spectrum onto nm, cm^-1 or Raman shift");
+  AddInOut(*exp, e->in, e->out);
+  exp->add_option("--coefs", e->coefs,
+                  "a0,a1,a2,a3[,b0,b1,b2,b3]: wavelength = a0 + a1 p + a2 p^2 + a3 p^3; b (pixel from "
+                  "wavelength) is fitted from a when not given")
+      ->required()
+      ->delimiter(',')
+      ->expected(1, 8);
+  exp->add_option("--start", e->start, "first point of the new axis")->required()->transform(WholeIn(-10000000, 10000000));
+  exp->add_option("--end", e->end, "last point of the new axis")->required()->transform(WholeIn(-10000000, 10000000));
+  exp->add_option("--step", e->step, "spacing of the new axis")->transform(WholeIn(1, 10000000))->capture_default_str();
+  exp->add_option("--axis", e->axis, "nm | wavenumber (cm^-1) | raman (cm^-1 from the laser line)")
+      ->transform(Choice({{"nm", 0}, {"wavenumber", 1}, {"raman", 2}}))
+      ->default_str("nm");
+  exp->add_option("--laser", e->laser, "laser line in nm (for --axis raman)")->check(RealIn(0, 100000));
+  exp->footer("Needs 300 pixels or more. Points that fall outside the spectrum are left out.");
+  commands.On(exp, [e] { return RunExport(*e); });
 }
 
 }  // namespace zyrak::cli

@@ -2,40 +2,27 @@
 // peak-table calibration (ModelCal.zrk in the current directory) and the two
 // ways of classifying a sample. Each run loads the project file, works on it
 // through the library's exports and saves it back when it changed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Commands.h"
+#include "Cli.h"
 #include "Csv.h"
+#include "ExitCodes.h"
+#include "Instrument.h"
+#include "JsonOutput.h"
+#include "Messages.h"
+#include "Validators.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
 
 namespace {
-
-void Usage() {
-  std::fprintf(stderr,
-               "usage: zyrak identify project new PROJECT.zrk NAME MODEL.csv...\n"
-               "       zyrak identify project add PROJECT.zrk MODEL.csv [--name NAME] [--tag N] [--replace]\n"
-               "       zyrak identify project list|load PROJECT.zrk\n"
-               "       zyrak identify project rename PROJECT.zrk OLD NEW\n"
-               "       zyrak identify project delete PROJECT.zrk NAME\n"
-               "       zyrak identify project save PROJECT.zrk COPY.zrk\n"
-               "       zyrak identify calibrate [--method 0|1] TRAINING.csv...\n"
-               "       zyrak identify classify SAMPLE.csv --project PROJECT.zrk [--method 1|2|4|8|16|32|64]\n"
-               "                                          [--preprocess 0|2|4|8]\n"
-               "       zyrak identify classify SAMPLE.csv --calibration [--method 0|1] [--threshold SCORE]\n"
-               "Models are named after their file (without .csv) unless --name is given. CSV spectra are\n"
-               "\"x,value\" lines on an evenly spaced x axis. calibrate writes ModelCal.zrk in the current\n"
-               "directory; classify --calibration reads it. Comparing against a project needs a spectrometer\n"
-               "(or --sim before 'identify').\n");
-}
 
 // A spectrum on an even grid, as the model exports take it.
 struct Grid {
@@ -47,20 +34,19 @@ bool LoadGrid(const std::string& path, Grid& g) {
   std::string error;
   const auto s = ReadCsv(path, error);
   if (!s) {
-    std::fprintf(stderr, "zyrak: %s\n", error.c_str());
+    Error(kFailed, error);
     return false;
   }
   const std::size_t n = s->y.size();
   if (n < 2) {
-    std::fprintf(stderr, "zyrak: %s: a spectrum needs at least two points\n", path.c_str());
+    Error(kFailed, path + ": a spectrum needs at least two points");
     return false;
   }
   g.start = s->x.front();
   g.step = (s->x.back() - s->x.front()) / static_cast<double>(n - 1);
   for (std::size_t i = 0; i < n; ++i) {
     if (!(g.step > 0) || std::fabs(s->x[i] - (g.start + g.step * static_cast<double>(i))) > 1e-3 * g.step) {
-      std::fprintf(stderr, "zyrak: %s: the x values are not evenly spaced and increasing (line %zu)\n", path.c_str(),
-                   i + 1);
+      Error(kFailed, path + ": the x values are not evenly spaced and increasing (point " + std::to_string(i + 1) + ")");
       return false;
     }
   }
@@ -92,23 +78,20 @@ bool LoadProject(const std::string& path, std::string* projectName = nullptr) {
   text.resize(std::max<std::size_t>(text.size() + 1, 80), '\0');
   const int32_t r = zyrakCreateProject(&mode, text.data());
   if (r != 1) {
-    std::fprintf(stderr, "zyrak: %s %s\n", path.c_str(), LoadError(r));
+    Error(kFailed, path + " " + LoadError(r) + " (code " + std::to_string(r) + ")");
     return false;
   }
   if (projectName) *projectName = text.data();
   return true;
 }
 
-bool SaveProject(const std::string& path) {
+int SaveProject(const std::string& path) {
   int32_t mode = 4;
   std::string text = path;
   const int32_t r = zyrakCreateProject(&mode, text.data());
-  if (r == 1) return true;
-  if (r == -4)
-    std::fprintf(stderr, "zyrak: a project file holds at least one model; %s is left as it was\n", path.c_str());
-  else
-    std::fprintf(stderr, "zyrak: %s cannot be written\n", path.c_str());
-  return false;
+  if (r == 1) return kOk;
+  if (r == -4) return Error(kFailed, "a project file holds at least one model; " + path + " is left as it was");
+  return Error(kFailed, path + " cannot be written (code " + std::to_string(r) + ")");
 }
 
 bool AddModel(const std::string& csv, const std::string& name, int32_t tag, int32_t replace) {
@@ -116,11 +99,11 @@ bool AddModel(const std::string& csv, const std::string& name, int32_t tag, int3
   if (!LoadGrid(csv, g)) return false;
   const int32_t r = zyrakAddProject(name.c_str(), &g.start, &g.end, &g.step, &tag, g.y.data(), replace);
   if (r == -2) {
-    std::fprintf(stderr, "zyrak: a model named '%s' exists (use --replace)\n", name.c_str());
+    Error(kFailed, "a model named '" + name + "' exists (use --replace)");
     return false;
   }
   if (r < 0) {
-    std::fprintf(stderr, "zyrak: %s cannot be added (%d)\n", csv.c_str(), r);
+    Error(kFailed, csv + " cannot be added (code " + std::to_string(r) + ")");
     return false;
   }
   return true;
@@ -148,121 +131,105 @@ std::vector<ModelInfo> Models() {
   return out;
 }
 
-int ListProject(const std::string& path, const std::string& projectName) {
+// --- project ------------------------------------------------------------
+
+struct ProjectOptions {
+  std::string file;
+  std::string name;                 // new: project name; add: --name; delete: the model
+  std::vector<std::string> models;  // new: model CSVs
+  std::string model;                // add: the CSV
+  int32_t tag = 0;
+  bool replace = false;
+  std::string oldName, newName;     // rename
+  std::string copy;                 // save
+};
+
+int ProjectNew(const ProjectOptions& o) {
+  int32_t mode = 1;
+  std::string name = o.name;
+  zyrakCreateProject(&mode, name.data());
+  for (const auto& csv : o.models)
+    if (!AddModel(csv, ModelName(csv), 0, 0)) return kFailed;
+  return SaveProject(o.file);
+}
+
+int ProjectList(const ProjectOptions& o) {
+  std::string projectName;
+  if (!LoadProject(o.file, &projectName)) return kFailed;
   const auto models = Models();
-  std::printf("project '%s' (%s): %zu model%s\n", projectName.c_str(), path.c_str(), models.size(),
+  std::printf("project '%s' (%s): %zu model%s\n", projectName.c_str(), o.file.c_str(), models.size(),
               models.size() == 1 ? "" : "s");
   for (const auto& m : models)
     std::printf("  %-24s %6d points  x %g .. %g step %g  tag %d\n", m.name.c_str(), m.points, m.start,
                 m.start + m.step * (m.points - 1), m.step, m.tag);
-  return 0;
+  return kOk;
 }
 
-int RunProject(const Args& args) {
-  if (args.size() < 2) {
-    Usage();
-    return 2;
-  }
-  const std::string& verb = args[0];
-  const std::string& file = args[1];
-  if (verb == "new") {
-    if (args.size() < 4) {
-      std::fprintf(stderr, "zyrak: a new project needs a name and at least one model (a .zrk holds one or more)\n");
-      return 2;
-    }
-    int32_t mode = 1;
-    std::string name = args[2];
-    zyrakCreateProject(&mode, name.data());
-    for (std::size_t i = 3; i < args.size(); ++i)
-      if (!AddModel(args[i], ModelName(args[i]), 0, 0)) return 1;
-    return SaveProject(file) ? 0 : 1;
-  }
-  std::string projectName;
-  if (!LoadProject(file, &projectName)) return 1;
-  if (verb == "list" || verb == "load") return ListProject(file, projectName);
-  if (verb == "save") {
-    if (args.size() != 3) {
-      Usage();
-      return 2;
-    }
-    return SaveProject(args[2]) ? 0 : 1;
-  }
-  if (verb == "add") {
-    if (args.size() < 3) {
-      Usage();
-      return 2;
-    }
-    std::string name = ModelName(args[2]);
-    int32_t tag = 0, replace = 0;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-      if (args[i] == "--replace") {
-        replace = 1;
-      } else if (args[i] == "--name" && i + 1 < args.size()) {
-        name = args[++i];
-      } else if (args[i] == "--tag" && i + 1 < args.size()) {
-        tag = std::atoi(args[++i].c_str());
-      } else {
-        Usage();
-        return 2;
-      }
-    }
-    if (!AddModel(args[2], name, tag, replace)) return 1;
-    return SaveProject(file) ? 0 : 1;
-  }
-  if (verb == "rename" && args.size() == 4) {
-    const int32_t r = zyrakRenameModel(args[2].c_str(), args[3].c_str());
-    if (r != 1) {
-      std::fprintf(stderr, "zyrak: %s\n",
-                   r == -4 ? "the names are the same" : r == -2 ? "the new name is taken" : "no such model");
-      return 1;
-    }
-    return SaveProject(file) ? 0 : 1;
-  }
-  if (verb == "delete" && args.size() == 3) {
-    const int32_t r = zyrakDeleteModel(args[2].c_str());
-    if (r < 0) {
-      std::fprintf(stderr, "zyrak: no model named '%s'\n", args[2].c_str());
-      return 1;
-    }
-    return SaveProject(file) ? 0 : 1;
-  }
-  Usage();
-  return 2;
+int ProjectAdd(const ProjectOptions& o) {
+  if (!LoadProject(o.file)) return kFailed;
+  if (!AddModel(o.model, o.name.empty() ? ModelName(o.model) : o.name, o.tag, o.replace ? 1 : 0)) return kFailed;
+  return SaveProject(o.file);
 }
 
-int RunCalibrate(const Args& args) {
+int ProjectRename(const ProjectOptions& o) {
+  if (!LoadProject(o.file)) return kFailed;
+  const int32_t r = zyrakRenameModel(o.oldName.c_str(), o.newName.c_str());
+  if (r != 1)
+    return Error(kFailed, r == -4   ? "the names are the same"
+                          : r == -2 ? "a model named '" + o.newName + "' exists"
+                                    : "no model named '" + o.oldName + "'");
+  return SaveProject(o.file);
+}
+
+int ProjectDelete(const ProjectOptions& o) {
+  if (!LoadProject(o.file)) return kFailed;
+  if (zyrakDeleteModel(o.name.c_str()) < 0) return Error(kFailed, "no model named '" + o.name + "'");
+  return SaveProject(o.file);
+}
+
+int ProjectSave(const ProjectOptions& o) {
+  if (!LoadProject(o.file)) return kFailed;
+  return SaveProject(o.copy);
+}
+
+// --- calibrate ----------------------------------------------------------
+
+struct CalibrateOptions {
   int32_t method = 1;
   std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--method" && i + 1 < args.size())
-      method = std::atoi(args[++i].c_str());
-    else
-      files.push_back(args[i]);
-  }
-  if (files.empty()) {
-    Usage();
-    return 2;
-  }
+};
+
+int RunCalibrate(const CalibrateOptions& o) {
   std::size_t length = 0;
-  for (std::size_t k = 0; k < files.size(); ++k) {
+  for (std::size_t k = 0; k < o.files.size(); ++k) {
     Grid g;
-    if (!LoadGrid(files[k], g)) return 1;
+    if (!LoadGrid(o.files[k], g)) return kFailed;
     if (k == 0) length = g.y.size();
-    if (g.y.size() != length) {
-      std::fprintf(stderr, "zyrak: %s has %zu points, the first spectrum %zu\n", files[k].c_str(), g.y.size(), length);
-      return 1;
-    }
+    if (g.y.size() != length)
+      return Error(kFailed, o.files[k] + " has " + std::to_string(g.y.size()) + " points, the first spectrum " +
+                                std::to_string(length));
     const int32_t last = static_cast<int32_t>(length) - 1;
-    if (zyrakBuildCalibration(k == 0 ? 0 : 1, 0, last, 1, g.y.data(), method) != 1) {
-      std::fprintf(stderr, "zyrak: %s cannot be accumulated\n", files[k].c_str());
-      return 1;
-    }
+    if (zyrakBuildCalibration(k == 0 ? 0 : 1, 0, last, 1, g.y.data(), o.method) != 1)
+      return Error(kFailed, o.files[k] + " cannot be accumulated");
   }
   const int32_t last = static_cast<int32_t>(length) - 1;
-  if (zyrakBuildCalibration(-99, 0, last, 1, nullptr, method) != 99) return 1;
-  std::printf("ModelCal.zrk: calibration of %zu points from %zu spectra\n", length, files.size());
-  return 0;
+  if (const int32_t r = zyrakBuildCalibration(-99, 0, last, 1, nullptr, o.method); r != 99)
+    return Error(kFailed, "ModelCal.zrk cannot be written in the current directory (code " + std::to_string(r) + ")");
+  std::printf("ModelCal.zrk: calibration of %zu points from %zu spectra\n", length, o.files.size());
+  return kOk;
 }
+
+// --- classify -----------------------------------------------------------
+
+struct ClassifyOptions {
+  std::string sample;
+  std::string project;
+  bool calibration = false;
+  int32_t method = -1;
+  int32_t preprocess = 0;
+  double threshold = 10.0;
+  bool json = false;
+};
 
 // The length ModelCal.zrk was built for (its first little-endian int32), so
 // that a sample of another length is refused before the library reads it.
@@ -273,37 +240,52 @@ int32_t CalibrationLength() {
   return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
-int ClassifyByPeaks(const Grid& sample, int32_t method, double threshold) {
+int ClassifyByPeaks(const ClassifyOptions& o, const Grid& sample) {
+  const int32_t method = o.method < 0 ? 1 : o.method;
+  if (method != 0 && method != 1) return Error(kUsage, "--method " + std::to_string(method) + " is not 0 or 1 for --calibration");
   const int32_t length = CalibrationLength();
-  if (length < 0) {
-    std::fprintf(stderr, "zyrak: no ModelCal.zrk in the current directory (run 'zyrak identify calibrate')\n");
-    return 1;
-  }
-  if (static_cast<int32_t>(sample.y.size()) != length) {
-    std::fprintf(stderr, "zyrak: the sample has %zu points, the calibration %d\n", sample.y.size(), length);
-    return 1;
-  }
-  double score = threshold;
+  if (length < 0) return Error(kFailed, "no ModelCal.zrk in the current directory (run 'zyrak identify calibrate')");
+  if (static_cast<int32_t>(sample.y.size()) != length)
+    return Error(kFailed, "the sample has " + std::to_string(sample.y.size()) + " points, the calibration " +
+                              std::to_string(length));
+  double score = o.threshold;
   const int32_t r = zyrakClassify(method, sample.y.data(), &score, 0);
-  if (r == -2) return 1;
-  std::printf("%s (score %.4f, threshold %.4f)\n", r == 1 ? "match" : "no match", score, threshold);
-  return 0;
+  if (r == -2) return Error(kFailed, "ModelCal.zrk cannot be loaded (code -2)");
+  if (r != 1 && r != -1) return Error(kFailed, "the classification failed (code " + std::to_string(r) + ")");
+  if (o.json)
+    return WriteJson(Json{{"sample", o.sample},
+                          {"calibration", "ModelCal.zrk"},
+                          {"method", method},
+                          {"threshold", o.threshold},
+                          {"match", r == 1},
+                          {"score", score}});
+  std::printf("%s (score %.4f, threshold %.4f)\n", r == 1 ? "match" : "no match", score, o.threshold);
+  return kOk;
 }
 
-int ClassifyByModels(const Grid& sample, const std::string& project, int32_t method, int32_t preprocess) {
-  if (!LoadProject(project)) return 1;
-  InitDevices();  // the comparison runs only once a spectrometer has been discovered
+int ClassifyByModels(const ClassifyOptions& o, const Grid& sample) {
+  int32_t method = o.method < 0 ? 1 : o.method;
+  int32_t preprocess = o.preprocess;
+  if (method < 1 || method > 64 || (method & (method - 1)) != 0)
+    return Error(kUsage, "--method " + std::to_string(method) + " is not one of 1, 2, 4, 8, 16, 32, 64 for --project");
+  if (!LoadProject(o.project)) return kFailed;
+  // The comparison runs only once a spectrometer has been discovered; without
+  // one the library scores every model -100.
+  if (DiscoverInstruments() <= 0) {
+    Error(kNoInstrument, "the comparison with a project runs only with an instrument attached");
+    PrintNothingFound();
+    return kNoInstrument;
+  }
   int32_t tag = 0;
   double best = 0;
   char bestName[80] = "";
   zyrakClassifyModel(&method, &preprocess, &sample.start, &sample.end, &sample.step, &tag, sample.y.data(), &best,
                      bestName);
-  if (best == -100.0)
-    std::fprintf(stderr, "zyrak: no spectrometer found; the comparison needs one (try --sim)\n");
+  if (best == -100.0) return Error(kFailed, "the comparison failed (score -100)");
   // The exports give the best model only; each model's own score comes from a
   // project holding that model alone.
   const auto models = Models();
-  std::printf("best: %s  score %.6f\n", bestName, best);
+  Json scores = Json::array();
   for (const auto& m : models) {
     int32_t mode = 1;
     char name[] = "one model";
@@ -313,60 +295,108 @@ int ClassifyByModels(const Grid& sample, const std::string& project, int32_t met
     zyrakAddProject(m.name.c_str(), &m.start, &m.end, &m.step, &m.tag, m.data.data(), 0);
     zyrakClassifyModel(&method, &preprocess, &sample.start, &sample.end, &sample.step, &tag, sample.y.data(), &score,
                        unused);
-    std::printf("  %-24s %.6f\n", m.name.c_str(), score);
+    scores.push_back({{"name", m.name}, {"score", score}});
   }
-  return 0;
+  if (o.json)
+    return WriteJson(Json{{"sample", o.sample},
+                          {"project", o.project},
+                          {"method", method},
+                          {"preprocess", preprocess},
+                          {"best", {{"name", bestName}, {"score", best}}},
+                          {"models", scores}});
+  std::printf("best: %s  score %.6f\n", bestName, best);
+  for (const auto& s : scores)
+    std::printf("  %-24s %.6f\n", s["name"].get<std::string>().c_str(), s["score"].get<double>());
+  return kOk;
 }
 
-int RunClassify(const Args& args) {
-  if (args.empty()) {
-    Usage();
-    return 2;
-  }
-  std::string project;
-  bool byPeaks = false;
-  int32_t method = -1, preprocess = 0;
-  double threshold = 10.0;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const bool more = i + 1 < args.size();
-    if (args[i] == "--project" && more) {
-      project = args[++i];
-    } else if (args[i] == "--calibration") {
-      byPeaks = true;
-    } else if (args[i] == "--method" && more) {
-      method = std::atoi(args[++i].c_str());
-    } else if (args[i] == "--preprocess" && more) {
-      preprocess = std::atoi(args[++i].c_str());
-    } else if (args[i] == "--threshold" && more) {
-      threshold = std::atof(args[++i].c_str());
-    } else {
-      Usage();
-      return 2;
-    }
-  }
-  if (byPeaks == !project.empty()) {
-    std::fprintf(stderr, "zyrak: classify needs either --project PROJECT.zrk or --calibration\n");
-    return 2;
-  }
+int RunClassify(const ClassifyOptions& o) {
+  if (o.calibration == !o.project.empty())
+    return Error(kUsage, "classify needs either --project PROJECT.zrk or --calibration");
   Grid sample;
-  if (!LoadGrid(args[0], sample)) return 1;
-  if (byPeaks) return ClassifyByPeaks(sample, method < 0 ? 1 : method, threshold);
-  return ClassifyByModels(sample, project, method < 0 ? 1 : method, preprocess);
+  if (!LoadGrid(o.sample, sample)) return kFailed;
+  return o.calibration ? ClassifyByPeaks(o, sample) : ClassifyByModels(o, sample);
+}
+
+void AddProject(CLI::App& identify, Commands& commands) {
+  auto o = std::make_shared<ProjectOptions>();
+  CLI::App* project = identify.add_subcommand("project", "make, list and edit project files (.zrk)");
+  project->require_subcommand(1);
+  auto file = [&o](CLI::App* verb) {
+    verb->add_option("PROJECT", o->file, "project file (.zrk)")->required();
+  };
+
+  CLI::App* made = project->add_subcommand("new", "a new project of one or more models (a .zrk holds at least one)");
+  file(made);
+  made->add_option("NAME", o->name, "project name")->required();
+  made->add_option("MODEL", o->models, "model spectra (CSV); each is named after its file")->required();
+  commands.On(made, [o] { return ProjectNew(*o); });
+
+  CLI::App* add = project->add_subcommand("add", "add a model to a project");
+  file(add);
+  add->add_option("MODEL", o->model, "model spectrum (CSV)")->required();
+  add->add_option("--name", o->name, "model name (default: the file name without .csv)");
+  add->add_option("--tag", o->tag, "a number kept with the model")->transform(WholeIn(INT32_MIN, INT32_MAX));
+  add->add_flag("--replace", o->replace, "replace a model of the same name");
+  commands.On(add, [o] { return ProjectAdd(*o); });
+
+  CLI::App* list = project->add_subcommand("list", "the project's models")->alias("load");
+  file(list);
+  commands.On(list, [o] { return ProjectList(*o); });
+
+  CLI::App* rename = project->add_subcommand("rename", "rename a model");
+  file(rename);
+  rename->add_option("OLD", o->oldName, "model name")->required();
+  rename->add_option("NEW", o->newName, "new name")->required();
+  commands.On(rename, [o] { return ProjectRename(*o); });
+
+  CLI::App* del = project->add_subcommand("delete", "delete a model");
+  file(del);
+  del->add_option("NAME", o->name, "model name")->required();
+  commands.On(del, [o] { return ProjectDelete(*o); });
+
+  CLI::App* save = project->add_subcommand("save", "save a copy of the project");
+  file(save);
+  save->add_option("COPY", o->copy, "file to write")->required();
+  commands.On(save, [o] { return ProjectSave(*o); });
 }
 
 }  // namespace
 
-int RunIdentify(const Args& args) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    Usage();
-    return args.empty() ? 2 : 0;
-  }
-  const Args rest(args.begin() + 1, args.end());
-  if (args[0] == "project") return RunProject(rest);
-  if (args[0] == "calibrate") return RunCalibrate(rest);
-  if (args[0] == "classify") return RunClassify(rest);
-  Usage();
-  return 2;
+void AddIdentify(CLI::App& app, Commands& commands) {
+  CLI::App* identify = app.add_subcommand("identify", "projects of reference spectra, calibration, classification");
+  identify->require_subcommand(1);
+  identify->footer(
+      "CSV spectra are \"x,value\" lines on an evenly spaced x axis. calibrate writes ModelCal.zrk in the current\n"
+      "directory; classify --calibration reads it. Comparing against a project needs an instrument (or --sim).\n"
+      "Options may stand anywhere on the line. Exit status: 0 done, 1 failed, 2 wrong command line,\n"
+      "3 no instrument (docs/cli.md).");
+  AddProject(*identify, commands);
+
+  auto c = std::make_shared<CalibrateOptions>();
+  CLI::App* calibrate = identify->add_subcommand("calibrate", "build the peak-table calibration ModelCal.zrk");
+  calibrate->add_option("--method", c->method, "0 second derivative, 1 smoothing")
+      ->transform(WholeIn(0, 1))
+      ->capture_default_str();
+  calibrate->add_option("TRAINING", c->files, "training spectra (CSV), all of one length")->required();
+  commands.On(calibrate, [c] { return RunCalibrate(*c); });
+
+  auto k = std::make_shared<ClassifyOptions>();
+  CLI::App* classify = identify->add_subcommand("classify", "classify a sample against a project or the calibration");
+  classify->add_option("SAMPLE", k->sample, "sample spectrum (CSV)")->required();
+  classify->add_option("--project", k->project, "compare with every model of this project");
+  classify->add_flag("--calibration", k->calibration, "match against ModelCal.zrk's peak table");
+  classify->add_option("--method", k->method,
+                       "--project: 1, 2, 4, 8, 16, 32 or 64 (default 1); --calibration: 0 or 1 (default 1)")
+      ->transform(WholeIn(0, 64));
+  classify->add_option("--preprocess", k->preprocess, "--project: 0 none, 2 smooth, 4 first, 8 second derivative")
+      ->transform(Choice({{"0", 0}, {"2", 2}, {"4", 4}, {"8", 8}}))
+      ->capture_default_str();
+  classify->add_option("--threshold", k->threshold, "--calibration: the largest score that matches")
+      ->check(RealIn(-1e9, 1e9))
+      ->capture_default_str();
+  classify->add_flag("--json", k->json, "print the result as JSON (docs/cli.md)");
+  commands.On(classify, [k] { return RunClassify(*k); });
 }
 
 }  // namespace zyrak::cli

@@ -1,16 +1,38 @@
 #include "Reading.h"
 
-#include <cstdio>
+#include <optional>
 
+#include "ExitCodes.h"
+#include "Instrument.h"
+#include "Messages.h"
+#include "Progress.h"
+#include "Validators.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
 
-bool ReadyChannel(ReadSettings& s, std::string& error) {
-  if (InitDevices() == 0 || GetDeviceCount() <= s.channel) {
-    error = "no instrument on channel " + std::to_string(s.channel);
-    return false;
-  }
+void AddReadOptions(CLI::App& command, ReadSettings& s, const std::string& modeOption, bool withTrigger) {
+  AddChannelOption(command, s.channel);
+  command.add_option("-t,--time", s.timeMs, "integration time in ms")->transform(WholeIn(1, 99999))->capture_default_str();
+  command.add_option("-n,--count", s.count, "spectra to read; with more than one the result is their mean")
+      ->transform(WholeIn(1, 1000000))
+      ->capture_default_str();
+  command.add_option("--pixels", s.pixels, "detector pixels the channel is readied with (the default bench has 2048)")
+      ->transform(WholeIn(1, 4194304))
+      ->capture_default_str();
+  if (!modeOption.empty())
+    command.add_option(modeOption, s.mode,
+                       "the instrument's input mode (default: 1 on a UsbType 3 instrument such as the default "
+                       "bench, else 0)")
+        ->transform(WholeIn(0, 65535));
+  if (withTrigger) command.add_flag("--trigger", s.trigger, "wait for the external trigger instead of starting at once");
+  command.add_option("--retries", s.retries, "further attempts after a read fails")
+      ->transform(WholeIn(0, 10))
+      ->capture_default_str();
+}
+
+int ReadyChannel(ReadSettings& s) {
+  if (const int rc = RequireInstrument(s.channel); rc != kOk) return rc;
   if (s.mode < 0) {
     // The simulated default bench is a UsbType 3 instrument, whose frames the
     // host converts only for input modes 1 and 2.
@@ -18,33 +40,67 @@ bool ReadyChannel(ReadSettings& s, std::string& error) {
     GetUSBType(&usbType, s.channel);
     s.mode = usbType == 3 ? 1 : 0;
   }
-  if (zyrakTestUSB(0, s.pixels, s.mode, s.channel, 0) != 1) {
-    error = "channel " + std::to_string(s.channel) + " could not be readied";
-    return false;
+  int32_t r = 0;
+  {
+    // Readying reads the instrument's parameter text; one that does not answer takes seconds.
+    WaitNotice wait("readying channel " + std::to_string(s.channel), 2000);
+    r = zyrakTestUSB(0, s.pixels, s.mode, s.channel, 0);
   }
-  return true;
+  if (r != 1)
+    return Error(kFailed, "channel " + std::to_string(s.channel) + " could not be readied with " +
+                              std::to_string(s.pixels) + " pixels, input mode " + std::to_string(s.mode) +
+                              " (code " + std::to_string(r) + ")");
+  return kOk;
 }
 
-bool ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean, std::string& error) {
+namespace {
+
+// One spectrum, with the retries; the pixel count, or the last failure code.
+int32_t ReadOne(const ReadSettings& s, int32_t k, uint16_t* frame) {
+  const std::string ch = "channel " + std::to_string(s.channel);
+  const std::string which = s.count > 1 ? " (spectrum " + std::to_string(k + 1) + " of " + std::to_string(s.count) + ")" : "";
+  const int32_t attempts = s.retries + 1;
+  int32_t n = -1;
+  for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
+    if (attempt > 1)
+      Note(ch + " not answering (code " + std::to_string(n) + "), retry " + std::to_string(attempt) + " of " +
+           std::to_string(attempts));
+    std::optional<WaitNotice> wait;
+    if (s.trigger)
+      wait.emplace("waiting for an external trigger on " + ch + which);
+    else
+      wait.emplace("waiting for " + ch + " to answer" + which, 2 * s.timeMs + 3000);
+    n = zyrakDataReadUSB(s.trigger ? 1 : 0, frame, s.channel);
+    if (n > 0) return n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean) {
   zyrakSetTimeUSB(s.timeMs, s.channel);
   // Some input modes carry two samples per pixel: room for twice the pixels.
   std::vector<uint16_t> frame(2 * static_cast<size_t>(s.pixels));
   std::vector<double> sum;
+  std::optional<Progress> progress;
+  if (s.count > 1) progress.emplace("reading spectra", s.count, "spectra");
   for (int32_t k = 0; k < s.count; ++k) {
-    const int32_t n = zyrakDataReadUSB(s.trigger ? 1 : 0, frame.data(), s.channel);
+    const int32_t n = ReadOne(s, k, frame.data());
     if (n <= 0) {
-      if (s.progress) std::fprintf(stderr, "\n");
-      error = "read " + std::to_string(k + 1) + " of " + std::to_string(s.count) + " failed (" + std::to_string(n) + ")";
-      return false;
+      if (progress) progress->Finish();
+      return Error(kFailed, "no spectrum from channel " + std::to_string(s.channel) + " (read " +
+                                std::to_string(k + 1) + " of " + std::to_string(s.count) + ", " +
+                                std::to_string(s.retries + 1) + " attempt" + (s.retries > 0 ? "s" : "") +
+                                ", code " + std::to_string(n) + ")");
     }
     if (sum.empty()) sum.assign(static_cast<size_t>(n), 0.0);
     for (size_t i = 0; i < sum.size() && i < frame.size(); ++i) sum[i] += frame[i];
-    if (s.progress) std::fprintf(stderr, "\rspectrum %d/%d", k + 1, s.count);
+    if (progress) progress->Update(k + 1);
   }
-  if (s.progress) std::fprintf(stderr, "\n");
   mean.resize(sum.size());
   for (size_t i = 0; i < sum.size(); ++i) mean[i] = sum[i] / static_cast<double>(s.count);
-  return true;
+  return kOk;
 }
 
 }  // namespace zyrak::cli

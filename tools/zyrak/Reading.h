@@ -2,6 +2,7 @@
 // shared by the commands that measure (acquire, color).
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,15 +16,21 @@ struct ReadSettings {
   int32_t pixels = 2048;   // what the channel is readied with
   int32_t mode = -1;       // input mode; -1: 1 on a UsbType 3 instrument, else 0
   bool trigger = false;
-  bool progress = false;   // "spectrum k/K" on stderr
+  int32_t retries = 2;     // further attempts after a failed read
 };
 
-// Discovers, readies the channel (once per process) and checks it is there.
-// False with `error` set otherwise.
-bool ReadyChannel(ReadSettings& s, std::string& error);
+// The options --channel --time --count --pixels --retries (and --trigger and
+// --mode when `modeOption` names the input-mode option).
+void AddReadOptions(CLI::App& command, ReadSettings& s, const std::string& modeOption, bool withTrigger);
 
-// The mean of s.count spectra at s.timeMs, one value per pixel. False with
-// `error` set when a read fails.
-bool ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean, std::string& error);
+// Discovers, checks the channel has an instrument and readies it. An exit
+// status: kOk, or kNoInstrument / kFailed after a message.
+int ReadyChannel(ReadSettings& s);
+
+// The mean of s.count spectra at s.timeMs, one value per pixel. A read that
+// fails is tried again up to s.retries times ("channel 0 not answering,
+// retry 2 of 3"); a trigger wait says what it waits for. kOk, or kFailed after
+// a message.
+int ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean);
 
 }  // namespace zyrak::cli

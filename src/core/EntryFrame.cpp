@@ -1,0 +1,18 @@
+#include "core/EntryFrame.h"
+
+#include "core/Discovery.h"
+#include "core/Library.h"
+#include "core/Status.h"
+
+namespace zyrak {
+
+std::optional<int32_t> Enter(Library& lib, int32_t ch, unsigned steps) {
+  if ((steps & entry::kDiscover) != 0 && lib.initFlag == 0) RunDiscovery(lib);
+  if ((steps & entry::kSerialBusy) != 0 && lib.serialBusy != 0) return status::kSerialBusy;
+  if ((steps & entry::kPresence) != 0 && lib.devicesPresent == 0) return status::kNoInstrument;
+  if ((steps & entry::kProbe) != 0 && !lib.probeDevice) return status::kNothingDone;
+  if ((steps & entry::kChannel) != 0 && !ValidChannel(ch)) return status::kBadChannel;
+  return std::nullopt;
+}
+
+}  // namespace zyrak
