@@ -1,5 +1,7 @@
 #include "color/ColorTableFile.h"
 
+#include <dlfcn.h>
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,10 @@
 
 #ifndef ZYRAK_DATA_INSTALL_DIR
 #define ZYRAK_DATA_INSTALL_DIR "/usr/local/share/zyrakusb"
+#endif
+// The data directory seen from the directory the library is installed in.
+#ifndef ZYRAK_DATA_FROM_LIBRARY_DIR
+#define ZYRAK_DATA_FROM_LIBRARY_DIR "../share/zyrakusb"
 #endif
 
 namespace zyrak::color {
@@ -33,6 +39,19 @@ std::string FindColorTable() {
   if (const char* dir = std::getenv("ZYRAK_DATA_DIR"); dir != nullptr && *dir != '\0') {
     const auto p = std::filesystem::path(dir) / kColorTableName;
     if (IsFile(p)) return p.string();
+  }
+  // An installed tree may have been installed under any prefix or moved: the
+  // table is looked for relative to where this library really is (links
+  // resolved, so a link to it from elsewhere, e.g. in the Python package,
+  // still leads to the real installation) before the configured directory.
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&FindColorTable), &self) != 0 && self.dli_fname != nullptr) {
+    std::error_code ec;
+    const auto library = std::filesystem::canonical(self.dli_fname, ec);
+    if (!ec) {
+      const auto p = library.parent_path() / ZYRAK_DATA_FROM_LIBRARY_DIR / kColorTableName;
+      if (IsFile(p)) return p.lexically_normal().string();
+    }
   }
   const auto installed = std::filesystem::path(ZYRAK_DATA_INSTALL_DIR) / kColorTableName;
   if (IsFile(installed)) return installed.string();
