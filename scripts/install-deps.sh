@@ -20,6 +20,7 @@ build_packages=(
   colord-data
 )
 test_packages=(
+  ccache
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
