@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   AddDsp(app, commands);
   AddColor(app, commands);
   AddIdentify(app, commands);
+  AddPlot(app, commands);
   std::vector<std::string> topic;
   CLI::App* help = app.add_subcommand("help", "the arguments of a command: zyrak help COMMAND [SUBCOMMAND]");
   help->add_option("COMMAND", topic, "the command (and sub-command) to describe");
