@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   AddEeprom(app, commands);
   AddControl(app, commands);
   AddDsp(app, commands);
+  AddExport(app, commands);
   AddColor(app, commands);
   AddIdentify(app, commands);
   AddPlot(app, commands);
