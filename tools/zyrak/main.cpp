@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   AddColor(app, commands);
   AddIdentify(app, commands);
   AddPlot(app, commands);
+  AddView(app, commands);
   std::vector<std::string> topic;
   CLI::App* help = app.add_subcommand("help", "the arguments of a command: zyrak help COMMAND [SUBCOMMAND]");
   help->add_option("COMMAND", topic, "the command (and sub-command) to describe");
