@@ -94,6 +94,8 @@ int RunAcquire(AcquireOptions o) {
   if (q.needsDark && o.dark.empty()) return Error(kUsage, "--as " + o.as + " needs --dark FILE|capture|extrapolate");
   if (q.needsReference && o.reference.empty()) return Error(kUsage, "--as " + o.as + " needs --reference FILE|capture");
   if (o.reference == "extrapolate") return Error(kUsage, "--reference extrapolate: only a dark can be extrapolated");
+  if (!o.plot.empty() && CanvasFor(o.plot, 1, 1, "") == nullptr)
+    return Error(kUsage, "--plot " + o.plot + ": the picture is written as .svg or .png");
 
   InstrumentInfo info;
   if (const int rc = ReadyChannel(o.read, &info); rc != kOk) return rc;

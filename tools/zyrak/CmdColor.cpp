@@ -22,6 +22,7 @@
 
 #include "Calibration.h"
 #include "ChromaticityPlot.h"
+#include "SpectrumPlot.h"
 #include "Cli.h"
 #include "ColorTableSearch.h"
 #include "Csv.h"
@@ -186,6 +187,8 @@ int MeasureSpectrum(ColorOptions& o, Spectrum& out) {
 }
 
 int RunColor(ColorOptions o) {
+  if (!o.plot.empty() && CanvasFor(o.plot, 1, 1, "") == nullptr)
+    return Error(kUsage, "--plot " + o.plot + ": the picture is written as .svg or .png");
   std::optional<Spectrum> spectrum;
   if (o.path.empty()) {
     Spectrum measured;
@@ -246,7 +249,8 @@ int RunColor(ColorOptions o) {
   const int rc = o.json ? PrintJson(o, start, end, step, q) : (PrintTable(o, start, end, step, q), kOk);
   if (rc != kOk || o.plot.empty()) return rc;
   ChromaticityRequest picture;
-  picture.title = "Chromaticity of " + o.path;
+  const auto slash = o.path.find_last_of('/');
+  picture.title = "Chromaticity of " + (slash == std::string::npos ? o.path : o.path.substr(slash + 1));
   picture.subtitle = std::string(o.mode == 1 ? "emission" : "reflectance") + ", CIE 1931 x, y, " +
                      (o.observer == 0 ? "2\xC2\xB0" : "10\xC2\xB0") + " observer";
   picture.observer = o.observer;
