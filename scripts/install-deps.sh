@@ -4,10 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libusb-1.0-0-dev libcli11-dev nlohmann-json3-dev
+  libcairo2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   colord-data
   clang libclang-rt-14-dev
   python3 python3-numpy python3-pytest
+  chromium chromium-driver
 )
 missing=()
 for p in "${packages[@]}"; do
