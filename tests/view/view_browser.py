@@ -167,20 +167,29 @@ def main():
         check("the page keeps up with the instrument", received >= 0.9 * published,
               f"{received} received of {published} published")
 
-        # A second tab, then closing it: the instrument reads on as before.
-        rate_before = json.loads(http("GET", url + "api/channel/0/state")[1])["read_rate"]
+        # A second tab, then closing it: one more watcher while it is open,
+        # none left behind, and the instrument never waits for a page.
+        def state():
+            return json.loads(http("GET", url + "api/channel/0/state")[1])
+
+        check("one page watches", state()["watchers"] == 1, str(state()["watchers"]))
         first_tab = driver.cmd("GET", "/window")
         second = driver.cmd("POST", "/window/new", {"type": "tab"})["handle"]
         driver.cmd("POST", "/window", {"handle": second})
         driver.cmd("POST", "/url", {"url": url})
         check("a second tab receives frames too",
               bool(wait_for("second tab", lambda: (driver.js("return window.zyrakView.framesReceived") or 0) > 5, 10)))
+        check("two pages watch", state()["watchers"] == 2, str(state()["watchers"]))
         driver.cmd("DELETE", "/window")
         driver.cmd("POST", "/window", {"handle": first_tab})
-        time.sleep(2.2)
-        rate_after = json.loads(http("GET", url + "api/channel/0/state")[1])["read_rate"]
-        check("tabs opened and closed leave the read rate alone", rate_after > 0.8 * rate_before,
-              f"{rate_before:.1f}/s before, {rate_after:.1f}/s after")
+        check("a closed tab leaves no stream behind", bool(wait_for("closed", lambda: state()["watchers"] == 1, 5)),
+              str(state()["watchers"]))
+        reads0, t0 = state()["reads"], time.monotonic()
+        time.sleep(1.0)
+        rate = (state()["reads"] - reads0) / (time.monotonic() - t0)
+        # 10 ms exposures: about 90 reads a second on an idle machine; a
+        # reader held up by a page would read none.
+        check("the instrument reads on after the tab closed", rate > 30, f"{rate:.0f} reads/s")
 
         # The integration time travels to the instrument and back.
         level = "const c = window.zyrakView.counts; let s = 0; for (const v of c) s += v; return s / c.length;"

@@ -136,7 +136,8 @@ Json LiveReader::State() const {
               {"read_rate", readRate_},
               {"dark", dark_.has_value()},
               {"dark_version", darkVersion_},
-              {"dark_pending", darkWanted_}};
+              {"dark_pending", darkWanted_},
+              {"watchers", watchers_.load()}};
 }
 
 std::vector<double> LiveReader::Wavelengths() const { return wavelengths_; }

@@ -59,6 +59,9 @@ class LiveReader {
   Json State() const;               // settings, counters, state
   std::vector<double> Wavelengths() const;
   std::optional<std::vector<double>> Dark() const;
+  // Pages watching this instrument's stream (for the state; costs nothing else).
+  void Watch() { ++watchers_; }
+  void Unwatch() { --watchers_; }
   uint64_t Reads() const { return reads_.load(); }
   uint64_t Published() const { return published_.load(); }
   int32_t Channel() const { return info_.channel; }
@@ -94,6 +97,7 @@ class LiveReader {
 
   std::atomic<bool> stop_{false};
   std::atomic<uint64_t> reads_{0}, published_{0};
+  std::atomic<int> watchers_{0};
   std::chrono::steady_clock::time_point lastColour_{};
   Json colour_;
   std::thread thread_;

@@ -148,6 +148,7 @@ void ViewServer::Routes() {
       return SendError(res, 503, "too many pages are watching (" + std::to_string(maxStreams_) + ")");
     }
     res.set_header("Cache-Control", "no-store");
+    r->Watch();
     auto seq = std::make_shared<uint64_t>(0);
     res.set_chunked_content_provider(
         "text/event-stream",
@@ -162,7 +163,10 @@ void ViewServer::Routes() {
           const std::string& text = event ? *event : kPing;
           return sink.write(text.data(), text.size());
         },
-        [this](bool) { --streams_; });
+        [this, r](bool) {
+          r->Unwatch();
+          --streams_;
+        });
   });
 
   s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
