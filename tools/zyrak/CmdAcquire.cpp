@@ -104,20 +104,16 @@ int RunAcquire(AcquireOptions o) {
     return rc;
   };
 
-  // The sample's length decides what the dark and reference must have, so it
-  // is read first when nothing needs the user; otherwise after the questions.
+  // Dark and reference first, so that the questions come before the sample
+  // is read; their lengths are checked against it afterwards.
   std::vector<double> sample, dark, reference;
   std::string darkText = "none", referenceText = "none";
   const bool asks = !o.capture.yes && ((o.dark == "capture" && !o.capture.shutter) || o.reference == "capture");
-  const size_t expected = static_cast<size_t>(o.read.pixels);
   if (!o.dark.empty()) {
-    if (const int rc = ObtainCounts("dark", o.dark, o.read, o.capture, expected, dark, darkText); rc != kOk)
-      return finish(rc);
+    if (const int rc = ObtainCounts("dark", o.dark, o.read, o.capture, dark, darkText); rc != kOk) return finish(rc);
   }
   if (!o.reference.empty()) {
-    if (const int rc = ObtainCounts("reference", o.reference, o.read, o.capture, dark.empty() ? expected : dark.size(),
-                                    reference, referenceText);
-        rc != kOk)
+    if (const int rc = ObtainCounts("reference", o.reference, o.read, o.capture, reference, referenceText); rc != kOk)
       return finish(rc);
   }
   if (asks)

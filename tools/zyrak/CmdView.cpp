@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -70,6 +71,7 @@ int RunView(const ViewOptions& o) {
   std::cout << "zyrak view: http://" << (o.host == "0.0.0.0" ? "127.0.0.1" : o.host) << ":" << port
             << "/  (Ctrl-C ends)" << std::endl;
 
+  std::atomic<bool> served{false};
   std::thread stopper([&] {
     int which = 0;
     if (o.seconds > 0) {
@@ -79,9 +81,15 @@ int RunView(const ViewOptions& o) {
     } else {
       sigwait(&stopSignals, &which);
     }
-    server.Stop();
+    // A stop that comes before the server listens would be lost: repeat it
+    // until serving has ended.
+    while (!served) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   });
   const bool ok = server.Serve();
+  served = true;
   // Serve returned on its own (it could not listen): wake the stopper.
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();

@@ -20,16 +20,15 @@ bool Ask(const std::string& question) {
   return static_cast<bool>(std::getline(std::cin, line));
 }
 
-int FromFile(const std::string& what, const std::string& path, size_t pixels, std::vector<double>& out) {
+// The length is checked against the spectrum once it is read (a wide input
+// mode gives fewer values than the detector has pixels).
+int FromFile(const std::string& what, const std::string& path, std::vector<double>& out) {
   std::string error;
   const auto s = ReadSpectrumCsv(path, error);
   if (!s) return Error(kFailed, "--" + what + ": " + error);
   const std::string quantity = s->Get("quantity");
   if (!quantity.empty() && quantity != "counts")
     return Error(kFailed, "--" + what + ": " + path + " holds " + quantity + ", not raw counts");
-  if (s->y.size() != pixels)
-    return Error(kFailed, "--" + what + ": " + path + " has " + std::to_string(s->y.size()) + " pixels, the channel reads " +
-                              std::to_string(pixels));
   out = s->y;
   return kOk;
 }
@@ -37,7 +36,7 @@ int FromFile(const std::string& what, const std::string& path, size_t pixels, st
 }  // namespace
 
 int ObtainCounts(const std::string& what, const std::string& source, const ReadSettings& read,
-                 const CaptureOptions& capture, size_t pixels, std::vector<double>& out, std::string& described) {
+                 const CaptureOptions& capture, std::vector<double>& out, std::string& described) {
   const bool dark = what == "dark";
   if (source == "extrapolate") {
     if (!dark) return Error(kUsage, "--reference extrapolate: only a dark can be extrapolated");
@@ -55,7 +54,7 @@ int ObtainCounts(const std::string& what, const std::string& source, const ReadS
   }
   if (source != "capture") {
     described = "file " + source;
-    return FromFile(what, source, pixels, out);
+    return FromFile(what, source, out);
   }
   const std::string ch = "channel " + std::to_string(read.channel);
   if (dark && capture.shutter) {

@@ -24,9 +24,10 @@ struct CaptureOptions {
 
 // Counts per pixel in `out`, and a description for the header block
 // ("file dark.csv", "captured, shutter closed", ...). kOk or an exit status
-// after a message. `what` is "dark" or "reference".
+// after a message. `what` is "dark" or "reference". The caller checks the
+// length against the spectrum's.
 int ObtainCounts(const std::string& what, const std::string& source, const ReadSettings& read,
-                 const CaptureOptions& capture, size_t pixels, std::vector<double>& out, std::string& described);
+                 const CaptureOptions& capture, std::vector<double>& out, std::string& described);
 
 // Asks the user to arrange the light for the sample after a capture that
 // asked for something else. kOk, or kFailed when standard input ended.

@@ -51,6 +51,13 @@ std::string FloatsBase64(const std::vector<double>& values) {
 LiveReader::LiveReader(InstrumentInfo info, int32_t pixels, int32_t mode, LiveSettings initial)
     : info_(std::move(info)), pixels_(pixels), mode_(mode), wanted_(initial) {
   std::copy(info_.coefs, info_.coefs + 9, block_);
+  // Made here, before any thread: the request handlers read the axis freely.
+  if (info_.calibrated)
+    for (int32_t i = 0; i < pixels_; ++i) {
+      double nm = 0;
+      zyrakPolyCalc(info_.coefs + 1, 3, i, &nm);
+      wavelengths_.push_back(nm);
+    }
   if (info_.calibrated) {
     std::string error;
     canColour_ = ChannelCoefficients(info_.channel, pixels_, block_, error);
@@ -165,15 +172,7 @@ void LiveReader::SleepFor(std::chrono::milliseconds ms) {
 
 bool LiveReader::Ready() {
   std::lock_guard library(LibraryMutex());
-  if (zyrakTestUSB(0, pixels_, mode_, info_.channel, 0) != 1) return false;
-  if (wavelengths_.empty() && info_.calibrated) {
-    for (int32_t i = 0; i < pixels_; ++i) {
-      double nm = 0;
-      zyrakPolyCalc(info_.coefs + 1, 3, i, &nm);
-      wavelengths_.push_back(nm);
-    }
-  }
-  return true;
+  return zyrakTestUSB(0, pixels_, mode_, info_.channel, 0) == 1;
 }
 
 bool LiveReader::ReadMean(const LiveSettings& s, std::vector<double>& mean) {

@@ -76,7 +76,7 @@ class LiveReader {
 
   const InstrumentInfo info_;
   const int32_t pixels_, mode_;
-  std::vector<double> wavelengths_;
+  std::vector<double> wavelengths_;  // fixed from construction on
   double block_[9] = {};
   bool canColour_ = false;
   std::string colourProblem_;  // why there is no colour, once known
