@@ -18,6 +18,8 @@ build_packages=(
   libcli11-dev
   nlohmann-json3-dev
   colord-data
+  libcairo2-dev
+  libcpp-httplib-dev
 )
 test_packages=(
   ccache
@@ -32,6 +34,8 @@ test_packages=(
   python3-pip
   python3-setuptools
   python3-wheel
+  chromium
+  chromium-driver
 )
 
 case "${1:-test}" in

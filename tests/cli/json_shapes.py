@@ -51,10 +51,15 @@ d = json_of(["--sim=" + os.path.join(here, "not_ours.ini"), "list", "--json"], e
 check("list on an empty bench: an empty list", d == {"instruments": []})
 
 d = json_of(["--sim", "acquire", "--json", "--count", "2", "--time", "10"])
-if keys("acquire", d, ["channel", "time_ms", "count", "trigger", "mode", "pixels", "values"]):
+ACQUIRE = ["channel", "time_ms", "count", "trigger", "mode", "pixels", "values", "wavelength_nm", "quantity", "unit",
+           "instrument", "serial", "dialect", "detector_pixels", "dark", "reference", "boxcar", "coefficients", "date",
+           "library"]
+if keys("acquire", d, ACQUIRE):
     check("acquire: a value per pixel", d["pixels"] == 2048 and len(d["values"]) == 2048)
     check("acquire: the settings", d["count"] == 2 and d["time_ms"] == 10 and d["trigger"] is False)
     check("acquire: light above the dark level", max(d["values"]) > 1000)
+    check("acquire: wavelengths from the instrument's coefficients",
+          d["wavelength_nm"][0] == 340 and abs(d["wavelength_nm"][-1] - 954.1) < 1e-9)
 
 d = json_of(["--sim", "eeprom", "coeff", "--json"])
 if keys("eeprom coeff", d, ["channel", "a", "b"]):

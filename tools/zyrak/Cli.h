@@ -33,5 +33,8 @@ void AddControl(CLI::App& app, Commands& commands);
 void AddDsp(CLI::App& app, Commands& commands);
 void AddColor(CLI::App& app, Commands& commands);
 void AddIdentify(CLI::App& app, Commands& commands);
+void AddPlot(CLI::App& app, Commands& commands);
+void AddExport(CLI::App& app, Commands& commands);
+void AddView(CLI::App& app, Commands& commands);
 
 }  // namespace zyrak::cli

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "Calibration.h"
+#include "ChromaticityPlot.h"
+#include "SpectrumPlot.h"
 #include "Cli.h"
 #include "ColorTableSearch.h"
 #include "Csv.h"
@@ -48,6 +50,7 @@ struct ColorOptions {
   uint32_t illuminant = 3;
   int32_t observer = 0;
   bool json = false;
+  std::string plot;
 };
 
 const char* const kIlluminants[] = {"A", "B", "C", "D65", "E"};
@@ -184,6 +187,8 @@ int MeasureSpectrum(ColorOptions& o, Spectrum& out) {
 }
 
 int RunColor(ColorOptions o) {
+  if (!o.plot.empty() && CanvasFor(o.plot, 1, 1, "") == nullptr)
+    return Error(kUsage, "--plot " + o.plot + ": the picture is written as .svg or .png");
   std::optional<Spectrum> spectrum;
   if (o.path.empty()) {
     Spectrum measured;
@@ -241,9 +246,18 @@ int RunColor(ColorOptions o) {
   zyrakGetPower(start, end, step, s, &q.radiometric, &q.photometric);
   zyrakGetPowerScotopic(start, end, step, s, &q.radiometric, &q.scotopic);
 
-  if (o.json) return PrintJson(o, start, end, step, q);
-  PrintTable(o, start, end, step, q);
-  return kOk;
+  const int rc = o.json ? PrintJson(o, start, end, step, q) : (PrintTable(o, start, end, step, q), kOk);
+  if (rc != kOk || o.plot.empty()) return rc;
+  ChromaticityRequest picture;
+  const auto slash = o.path.find_last_of('/');
+  picture.title = "Chromaticity of " + (slash == std::string::npos ? o.path : o.path.substr(slash + 1));
+  picture.subtitle = std::string(o.mode == 1 ? "emission" : "reflectance") + ", CIE 1931 x, y, " +
+                     (o.observer == 0 ? "2\xC2\xB0" : "10\xC2\xB0") + " observer";
+  picture.observer = o.observer;
+  picture.x = q.x;
+  picture.y = q.y;
+  picture.cct = q.cct;
+  return WriteChromaticityPlot(picture, o.plot);
 }
 
 }  // namespace
@@ -264,6 +278,9 @@ void AddColor(CLI::App& app, Commands& commands) {
       ->transform(Choice({{"2", 0}, {"10", 1}}))
       ->default_str("2");
   color->add_flag("--json", o->json, "print the quantities as JSON (docs/cli.md)");
+  color->add_option("--plot", o->plot,
+                    "also draw the chromaticity diagram (spectrum locus, Planckian locus, the measured point) into "
+                    "this .svg or .png file");
   AddReadOptions(*color, o->read, "--mode-input", false);
   color->add_option("--dark", o->dark,
                     "pixel,value CSV of the dark signal (read with the light off); without it a second read at "

@@ -1,6 +1,6 @@
-// zyrak smooth | derive | export: the spectral toolbox over a CSV spectrum
+// zyrak smooth | derive: the spectral toolbox over a CSV spectrum
 // ("x,value" per line, x being the pixel index or any other axis). Results
-// are written as CSV with the same x column (export: the new axis).
+// are written as CSV with the same x column. (export: CmdExport.cpp.)
 //
 // The smoothing export cannot say that it did nothing (it answers 1 for a
 // window it has no table for, or a length its transform cannot take, and
@@ -128,68 +128,6 @@ int RunDerive(const DeriveOptions& o) {
   return Save(o.out, result, "x,derivative");
 }
 
-// --- export -------------------------------------------------------------
-
-struct ExportOptions {
-  std::string in, out;
-  std::vector<double> coefs;
-  int32_t start = 0, end = 0, step = 1;
-  int32_t axis = 0;
-  double laser = 0;
-};
-
-
-
-// The axis value of a pixel: wavelength, or wavenumber / Raman shift of it.
-double AxisOf(const ExportOptions& o, const double* block, double pixel) {
-  double nm = 0;
-  zyrakPolyCalc(block + 1, 3, pixel, &nm);
-  if (o.axis == 1) return 1e7 / nm;
-  if (o.axis == 2) return 1e7 / o.laser - 1e7 / nm;
-  return nm;
-}
-
-int RunExport(const ExportOptions& o) {
-  if (o.coefs.size() != 4 && o.coefs.size() != 8)
-    return Error(kUsage, "--coefs takes 4 numbers (a0..a3) or 8 (a0..a3, b0..b3), not " + std::to_string(o.coefs.size()));
-  if (o.axis == 2 && o.laser <= 0) return Error(kUsage, "--axis raman needs --laser NM");
-  const int64_t points = std::llabs(int64_t{o.end} - o.start) / o.step + 1;
-  if (points > 50'000'000)
-    return Error(kUsage, std::to_string(points) + " output points is more than this command writes");
-  auto s = Load(o.in);
-  if (!s) return kFailed;
-  const int32_t pixels = static_cast<int32_t>(s->y.size());
-  if (pixels < 300)
-    return Error(kFailed, o.in + " has " + std::to_string(pixels) + " points; the export needs at least 300 pixels");
-
-  double block[9] = {o.laser};
-  for (size_t i = 0; i < o.coefs.size(); ++i) block[1 + i] = o.coefs[i];
-  // Without b, the inverse is fitted: pixel as a cubic in wavelength.
-  if (o.coefs.size() == 4 && !FitInverse(block, pixels)) return Error(kFailed, "the calibration cannot be inverted");
-
-  const int32_t params[5] = {o.axis, o.start, o.end, o.step, pixels};
-  std::vector<double> out(static_cast<size_t>(points), std::numeric_limits<double>::quiet_NaN());
-  int32_t count = 0;
-  const int32_t r = zyrakDataExport(params, block, s->y.data(), out.data(), &count);
-  if (r != 1) return Error(kFailed, "the library refused the export (code " + std::to_string(r) + ")");
-  Spectrum result;
-  for (int32_t i = 0; i < count; ++i) {
-    if (std::isnan(out[i])) continue;  // outside the spectrum
-    result.x.push_back(o.start < o.end ? o.start + static_cast<double>(o.step) * i
-                                       : o.start - static_cast<double>(o.step) * i);
-    result.y.push_back(out[i]);
-  }
-  const double first = AxisOf(o, block, 0), last = AxisOf(o, block, pixels - 1);
-  char covered[96];
-  std::snprintf(covered, sizeof covered, "the spectrum covers %.6g..%.6g", std::min(first, last), std::max(first, last));
-  const std::string range = std::to_string(o.start) + ".." + std::to_string(o.end);
-  if (result.x.empty()) return Error(kFailed, "no point of " + range + " lies inside the spectrum (" + covered + ")");
-  if (static_cast<int32_t>(result.x.size()) < count)
-    Note(std::to_string(count - static_cast<int32_t>(result.x.size())) + " of " + std::to_string(count) +
-         " points of " + range + " lie outside the spectrum and are left out (" + covered + ")");
-  return Save(o.out, result, "x,value");
-}
-
 }  // namespace
 
 void AddDsp(CLI::App& app, Commands& commands) {
@@ -222,24 +160,6 @@ void AddDsp(CLI::App& app, Commands& commands) {
   derive->footer("Only the points that have a full window are written.");
   commands.On(derive, [d] { return RunDerive(*d); });
 
-  auto e = std::make_shared<ExportOptions>();
-  CLI::App* exp = app.add_subcommand("export", "resample a per-pixel CSV spectrum onto nm, cm^-1 or Raman shift");
-  AddInOut(*exp, e->in, e->out);
-  exp->add_option("--coefs", e->coefs,
-                  "a0,a1,a2,a3[,b0,b1,b2,b3]: wavelength = a0 + a1 p + a2 p^2 + a3 p^3; b (pixel from "
-                  "wavelength) is fitted from a when not given")
-      ->required()
-      ->delimiter(',')
-      ->expected(1, 8);
-  exp->add_option("--start", e->start, "first point of the new axis")->required()->transform(WholeIn(-10000000, 10000000));
-  exp->add_option("--end", e->end, "last point of the new axis")->required()->transform(WholeIn(-10000000, 10000000));
-  exp->add_option("--step", e->step, "spacing of the new axis")->transform(WholeIn(1, 10000000))->capture_default_str();
-  exp->add_option("--axis", e->axis, "nm | wavenumber (cm^-1) | raman (cm^-1 from the laser line)")
-      ->transform(Choice({{"nm", 0}, {"wavenumber", 1}, {"raman", 2}}))
-      ->default_str("nm");
-  exp->add_option("--laser", e->laser, "laser line in nm (for --axis raman)")->check(RealIn(0, 100000));
-  exp->footer("Needs 300 pixels or more. Points that fall outside the spectrum are left out.");
-  commands.On(exp, [e] { return RunExport(*e); });
 }
 
 }  // namespace zyrak::cli

@@ -27,6 +27,7 @@
 #include "LibraryMessages.h"
 #include "Messages.h"
 #include "Progress.h"
+#include "TempFile.h"
 #include "Validators.h"
 #include "zyrakusb.h"
 
@@ -42,26 +43,6 @@ struct EepromOptions {
   std::string file;  // dump: image to write; write-text: text to send
   bool yes = false;
   bool json = false;
-};
-
-// A file in the system's temporary directory, removed when it goes away.
-class TempFile {
- public:
-  TempFile() {
-    std::string templ = (fs::temp_directory_path() / "zyrak-eeprom-XXXXXX").string();
-    const int fd = ::mkstemp(templ.data());
-    if (fd >= 0) {
-      ::close(fd);
-      path_ = templ;
-    }
-  }
-  ~TempFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
 };
 
 int Text(const EepromOptions& o) {

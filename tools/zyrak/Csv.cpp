@@ -10,8 +10,16 @@ namespace zyrak::cli {
 
 namespace {
 
-// Splits on comma, semicolon, tab or blanks.
-std::vector<std::string> Fields(const std::string& line) {
+bool ParseDouble(const std::string& s, double& v) {
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && *end == '\0' && errno != ERANGE;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> out;
   std::string cur;
   for (char c : line) {
@@ -26,15 +34,6 @@ std::vector<std::string> Fields(const std::string& line) {
   return out;
 }
 
-bool ParseDouble(const std::string& s, double& v) {
-  errno = 0;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && *end == '\0' && errno != ERANGE;
-}
-
-}  // namespace
-
 std::optional<Spectrum> ReadCsv(const std::string& path, std::string& error) {
   std::ifstream in(path);
   if (!in) {
@@ -47,7 +46,7 @@ std::optional<Spectrum> ReadCsv(const std::string& path, std::string& error) {
   bool first = true;
   while (std::getline(in, line)) {
     ++lineNo;
-    const auto f = Fields(line);
+    const auto f = SplitFields(line);
     if (f.empty() || f[0][0] == '#') continue;
     double a = 0, b = 0;
     const bool numeric = f.size() >= 2 && ParseDouble(f[0], a) && ParseDouble(f[1], b);

@@ -14,6 +14,9 @@ struct Spectrum {
   std::vector<double> y;
 };
 
+// The fields of one line, split on comma, semicolon, tab or blanks.
+std::vector<std::string> SplitFields(const std::string& line);
+
 // The spectrum, or nothing with `error` set ("file.csv line 7: ...").
 std::optional<Spectrum> ReadCsv(const std::string& path, std::string& error);
 // Writes "x,y" lines (with an optional header line); false on I/O failure.

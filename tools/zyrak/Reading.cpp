@@ -1,5 +1,6 @@
 #include "Reading.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ExitCodes.h"
@@ -17,13 +18,13 @@ void AddReadOptions(CLI::App& command, ReadSettings& s, const std::string& modeO
   command.add_option("-n,--count", s.count, "spectra to read; with more than one the result is their mean")
       ->transform(WholeIn(1, 1000000))
       ->capture_default_str();
-  command.add_option("--pixels", s.pixels, "detector pixels the channel is readied with (the default bench has 2048)")
-      ->transform(WholeIn(1, 4194304))
-      ->capture_default_str();
+  command.add_option("--pixels", s.pixels,
+                     "detector pixels the channel is readied with (default: the instrument's parameter text)")
+      ->transform(WholeIn(1, 4194304));
   if (!modeOption.empty())
     command.add_option(modeOption, s.mode,
-                       "the instrument's input mode (default: 1 on a UsbType 3 instrument such as the default "
-                       "bench, else 0)")
+                       "the instrument's input mode (default: the model its parameter text names; 1 on a "
+                       "UsbType 3 instrument whose text names a mode it does not convert)")
         ->transform(WholeIn(0, 65535));
   if (withTrigger) command.add_flag("--trigger", s.trigger, "wait for the external trigger instead of starting at once");
   command.add_option("--retries", s.retries, "further attempts after a read fails")
@@ -31,15 +32,24 @@ void AddReadOptions(CLI::App& command, ReadSettings& s, const std::string& modeO
       ->capture_default_str();
 }
 
-int ReadyChannel(ReadSettings& s) {
+int ReadyChannel(ReadSettings& s, InstrumentInfo* described) {
   if (const int rc = RequireInstrument(s.channel); rc != kOk) return rc;
-  if (s.mode < 0) {
-    // The simulated default bench is a UsbType 3 instrument, whose frames the
-    // host converts only for input modes 1 and 2.
-    int32_t usbType = 0;
-    GetUSBType(&usbType, s.channel);
-    s.mode = usbType == 3 ? 1 : 0;
+  InstrumentInfo info;
+  {
+    WaitNotice wait("reading the parameter text of channel " + std::to_string(s.channel), 2000);
+    info = DescribeInstrument(s.channel);
   }
+  if (s.pixels <= 0) {
+    if (info.pixels <= 0) {
+      s.pixels = 2048;
+      Note("channel " + std::to_string(s.channel) + (info.haveText ? "'s parameter text names no pixel count" : " hands out no parameter text") +
+           "; readying it with 2048 pixels (--pixels sets the count)");
+    } else {
+      s.pixels = info.pixels;
+    }
+  }
+  if (s.mode < 0) s.mode = InputModeFor(info);
+  if (described != nullptr) *described = info;
   int32_t r = 0;
   {
     // Readying reads the instrument's parameter text; one that does not answer takes seconds.
@@ -94,7 +104,14 @@ int ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean) {
                                 std::to_string(s.retries + 1) + " attempt" + (s.retries > 0 ? "s" : "") +
                                 ", code " + std::to_string(n) + ")");
     }
-    if (sum.empty()) sum.assign(static_cast<size_t>(n), 0.0);
+    const size_t got = std::min(static_cast<size_t>(n), frame.size());
+    if (std::all_of(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(got), [](uint16_t v) { return v == 0; })) {
+      if (progress) progress->Finish();
+      return Error(kFailed, "channel " + std::to_string(s.channel) + " answered with " + std::to_string(n) +
+                                " pixels, all zero: the library has no conversion for input mode " +
+                                std::to_string(s.mode) + " on this instrument (try --mode)");
+    }
+    if (sum.empty()) sum.assign(got, 0.0);
     for (size_t i = 0; i < sum.size() && i < frame.size(); ++i) sum[i] += frame[i];
     if (progress) progress->Update(k + 1);
   }

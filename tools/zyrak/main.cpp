@@ -92,8 +92,11 @@ int main(int argc, char** argv) {
   AddEeprom(app, commands);
   AddControl(app, commands);
   AddDsp(app, commands);
+  AddExport(app, commands);
   AddColor(app, commands);
   AddIdentify(app, commands);
+  AddPlot(app, commands);
+  AddView(app, commands);
   std::vector<std::string> topic;
   CLI::App* help = app.add_subcommand("help", "the arguments of a command: zyrak help COMMAND [SUBCOMMAND]");
   help->add_option("COMMAND", topic, "the command (and sub-command) to describe");
