@@ -1,14 +1,12 @@
 #include "ident/Comparison.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 
+#include "ident/ComparisonDump.h"
 #include "ident/Filters.h"
 
 namespace zyrak::ident {
@@ -18,26 +16,6 @@ namespace {
 // The normalisation window is 5 .. n - 6, the slope window 6 .. n - 6.
 constexpr int64_t kFirst = 5;
 constexpr int64_t kLastFromEnd = 6;
-
-// "%f \t%f\r\n" per point. to_chars with six fixed decimals gives the same
-// text as printf's %f, several times faster, and the file is written at once.
-void WriteDump(const std::filesystem::path& path, std::span<const double> model, std::span<const double> sample) {
-  std::string text;
-  text.reserve(model.size() * 32);
-  char buf[400];  // %f of the largest double needs 309 digits and 6 decimals
-  auto put = [&](double v) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    text.append(buf, r.ptr);
-  };
-  for (std::size_t i = 0; i < model.size(); ++i) {
-    put(model[i]);
-    text += " \t";
-    put(sample[i]);
-    text += "\r\n";
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (f) std::fwrite(text.data(), 1, text.size(), f.get());
-}
 
 // Sum of term(from .. last) in four interleaved running sums, so the adds do
 // not each wait for the one before; the order only moves the last bits.
@@ -83,7 +61,7 @@ class Comparer {
         Normalise(b_);
       }
     }
-    if (!dumpPath.empty()) WriteDump(dumpPath, std::span(model.pData).first(n), raw_);
+    if (!dumpPath.empty()) WriteComparisonDump(dumpPath, std::span(model.pData).first(n), raw_);
     if (n < kMinComparePoints) return 1.0;
     // The model is read where it lies and scaled as the measure reads it; with
     // its factor kept from an earlier comparison that is one pass, no copy.

@@ -8,12 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "ident/ComparisonDump.h"
 #include "ident/IdentState.h"
 #include "ident/PixelData.h"
 
 namespace zyrak::ident {
-
-inline constexpr const char* kComparisonDumpName = "ExcelData.txt";
 
 // Measures (the method argument); anything else scores 1.0.
 enum Measure : int32_t {
