@@ -76,9 +76,11 @@ Fixture& TheFixture() {
   return f;
 }
 
-// The dump step exactly as the classification takes it.
+// The dump step exactly as the classification takes it, with a dump state of
+// its own (the call's is the library's).
 void DumpLikeTheCall(const std::filesystem::path& path, std::span<const double> model, std::span<const double> sample) {
-  ident::WriteComparisonDump(path, model, sample);
+  static ident::ComparisonDump dump;
+  dump.Write(path, model, sample);
 }
 
 // range(0): the measure; range(1): 0 repeat, 1 turns.

@@ -43,8 +43,9 @@ bool SameGrid(const DEZ::CPixelData& a, const DEZ::CPixelData& b) {
 // resampled, preprocessed and normalised once per grid, not once per model.
 class Comparer {
  public:
-  Comparer(int32_t method, int32_t preprocess, const DEZ::CPixelData& sample, bool devicesPresent)
-      : method_(method), preprocess_(preprocess), sample_(sample), devicesPresent_(devicesPresent) {}
+  Comparer(int32_t method, int32_t preprocess, const DEZ::CPixelData& sample, bool devicesPresent,
+           ComparisonDump& dump)
+      : method_(method), preprocess_(preprocess), sample_(sample), devicesPresent_(devicesPresent), dump_(dump) {}
 
   double Score(const DEZ::CPixelData& model, const std::filesystem::path& dumpPath) {
     if (!devicesPresent_) return -1.0;
@@ -61,7 +62,7 @@ class Comparer {
         Normalise(b_);
       }
     }
-    if (!dumpPath.empty()) WriteComparisonDump(dumpPath, std::span(model.pData).first(n), raw_);
+    if (!dumpPath.empty()) dump_.Write(dumpPath, std::span(model.pData).first(n), raw_);
     if (n < kMinComparePoints) return 1.0;
     // The model is read where it lies and scaled as the measure reads it; with
     // its factor kept from an earlier comparison that is one pass, no copy.
@@ -80,6 +81,7 @@ class Comparer {
   int32_t preprocess_;
   const DEZ::CPixelData& sample_;
   bool devicesPresent_;
+  ComparisonDump& dump_;
   bool haveGrid_ = false;
   DEZ::CPixelData grid_;
   std::vector<double> raw_, a_, b_;
@@ -219,7 +221,8 @@ double MeasureDissimilarity(int32_t method, std::span<const double> as, std::spa
 
 double Compare(int32_t method, int32_t preprocess, const DEZ::CPixelData& model, const DEZ::CPixelData& sample,
                bool devicesPresent, const std::filesystem::path& dumpPath) {
-  return Comparer(method, preprocess, sample, devicesPresent).Score(model, dumpPath);
+  ComparisonDump dump;
+  return Comparer(method, preprocess, sample, devicesPresent, dump).Score(model, dumpPath);
 }
 
 int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_t preprocess,
@@ -227,7 +230,7 @@ int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_
   auto& project = s.project;
   bestName[0] = '\0';
   if (project.lstModels.empty()) return 1;
-  Comparer comparer(method, preprocess, sample, devicesPresent);
+  Comparer comparer(method, preprocess, sample, devicesPresent, s.dump);
   const std::filesystem::path dump = s.WorkFile(kComparisonDumpName);
   double bestScore = 0.0;
   int32_t k = 0;

@@ -80,7 +80,7 @@ TEST_F(DataExportTest, MatchesThePlainLoopBitForBit) {
   int32_t result = 0;
   const auto out = Run(0, 360, 900, 1, 3000, result);
   ASSERT_EQ(result, 1);
-  double segments[10][4];
+  reference::Segment segments[10];
   reference::BuildSegments(a, 3000, segments);
   std::vector<double> expected(out.size(), kUnwritten);
   reference::ResampleWavelength(b, segments, 300, spectrum.data(), 3000, 360, 1, static_cast<int32_t>(out.size()),

@@ -1,0 +1,63 @@
+// The pieces of the resampled export's mapping from axis value back to
+// pixel: ten segments, each a least-squares cubic, and the choice of segment
+// by the inverse calibration polynomial.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zyrak::dsp {
+
+inline constexpr int32_t kExportSegments = 10;
+
+// The segment a fractional segment position falls in: truncated toward zero
+// and limited to the ten segments (NaN goes to the first).
+int32_t SegmentOf(double position);
+
+// One segment's cubic from axis value back to pixel, fitted and evaluated in
+// a centred and scaled variable t = (v - centre) * invScale, |t| <= 1 over the
+// segment's samples, and relative to the segment's first pixel. In raw axis
+// units the normal equations hold sums of v^6 (1e36 at a million pixels) and
+// lose up to a tenth of a pixel; in t they are well conditioned.
+struct SegmentCubic {
+  double centre = 0.0;
+  double invScale = 1.0;  // 1 / the power of two just above half the span: exact scaling
+  double base = 0.0;
+  std::array<double, 4> c{};
+
+  double PixelAt(double v) const {
+    const double t = (v - centre) * invScale;
+    return base + (((c[3] * t + c[2]) * t + c[1]) * t + c[0]);
+  }
+};
+
+// Least-squares cubic through the samples (axis[j], pixel[j]), equal
+// lengths of at least one. A constant or non-finite axis leaves the system
+// singular: the coefficients are then not finite, so no point maps into the
+// spectrum, as with any unusable calibration.
+SegmentCubic FitSegment(const std::vector<double>& axis, const std::vector<double>& pixel);
+
+// The segment of PolyCalc(b, 3, v) / width, found without calling pow for
+// every point. A Horner value h of the same cubic differs from PolyCalc's by
+// a few units in the last place of S = sum |b_i v^i| (both round each of a
+// handful of operations once; pow is within one unit). When h is farther
+// than a thousand times that from every segment boundary, PolyCalc's value
+// lies in the same segment; a point that close to a boundary (or a
+// non-finite one) is evaluated with PolyCalc as before, so the segment is
+// always the one PolyCalc gives.
+class SegmentFinder {
+ public:
+  // b: the four coefficients of the inverse polynomial; width > 0.
+  SegmentFinder(const double* b, int32_t width);
+  int32_t Find(double v) const;
+
+ private:
+  static constexpr double kSlack = 1e-12;
+  const double* b_;
+  std::array<double, 4> absB_{};
+  int32_t width_;
+  double invWidth_;
+};
+
+}  // namespace zyrak::dsp
