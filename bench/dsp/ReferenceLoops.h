@@ -93,6 +93,25 @@ inline void FourierLowPass(const double* in, double* out, int32_t n, int32_t p) 
   for (int32_t i = 0; i < n; ++i) out[i] = re[i];
 }
 
+// The difference quotient over k points of y normalised by its largest
+// interior value, through a normalised copy of the whole spectrum.
+inline void DifferenceQuotient(int32_t k, const double* y, const double* x, double* out, int32_t n) {
+  std::vector<double> ny(n, 0.0);
+  double maximum = -65535.0;
+  for (int32_t i = 1; i <= n - 2; ++i)
+    if (y[i] > maximum) maximum = y[i];
+  if (maximum != 0.0)
+    for (int32_t i = 1; i <= n - 2; ++i) ny[i] = y[i] / maximum;
+  for (int32_t j = 1; j <= n - 2; ++j) {
+    if (j + k > n - 1) {
+      out[j] = 0.0;
+      continue;
+    }
+    const double dx = x[j + k] - x[j];
+    out[j] = dx == 0.0 ? 0.0 : (ny[j + k] - ny[j]) / dx;
+  }
+}
+
 // Convolution with 2h + 1 weights in window order.
 inline void Convolve(const double* c, int32_t h, const double* in, double* out, int32_t n) {
   for (int32_t i = h; i < n - h; ++i) {
@@ -178,15 +197,15 @@ inline double Cubic(const double* c, double x) {
   return sum;
 }
 
-// The per-output loop of the wavelength export (nOption 0) for a given
-// inverse polynomial b, segment table and segment width.
-inline void ResampleWavelength(const double* b, const Segment* segments, int32_t width, const double* spectrum,
-                               int32_t pixels, int32_t start, int32_t inc, int32_t count, double* out) {
+// The per-output loop of the export for given axis values v[i] (the
+// wavelength itself for nOption 0, 1e7 / x for wavenumbers), inverse
+// polynomial b, segment table and segment width.
+inline void ResampleAt(const double* b, const Segment* segments, int32_t width, const double* spectrum,
+                       int32_t pixels, const double* v, int32_t count, double* out) {
   for (int32_t i = 0; i < count; ++i) {
-    const double v = start + static_cast<double>(i) * inc;
-    const double position = Cubic(b, v) / width;
+    const double position = Cubic(b, v[i]) / width;
     int32_t seg = position > 0.0 ? (position >= 9.0 ? 9 : static_cast<int32_t>(position)) : 0;
-    const double p = PixelAt(segments[seg], v);
+    const double p = PixelAt(segments[seg], v[i]);
     if (!(p > -1.0 && p < pixels)) continue;
     const int32_t k = static_cast<int32_t>(p);
     if (k <= pixels - 2) {
@@ -195,6 +214,14 @@ inline void ResampleWavelength(const double* b, const Segment* segments, int32_t
       out[i] = spectrum[k];
     }
   }
+}
+
+// The wavelength export (nOption 0) from start every inc.
+inline void ResampleWavelength(const double* b, const Segment* segments, int32_t width, const double* spectrum,
+                               int32_t pixels, int32_t start, int32_t inc, int32_t count, double* out) {
+  std::vector<double> v(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) v[i] = start + static_cast<double>(i) * inc;
+  ResampleAt(b, segments, width, spectrum, pixels, v.data(), count, out);
 }
 
 }  // namespace zyrak::dsp::reference

@@ -48,8 +48,11 @@ SegmentFinder::SegmentFinder(const double* b, int32_t width) : b_(b), width_(wid
 }
 
 int32_t SegmentFinder::Find(double v) const {
-  const double h = ((b_[3] * v + b_[2]) * v + b_[1]) * v + b_[0];
   const double a = std::fabs(v);
+  // Where a power of v could overflow (PolyCalc's inf * 0 is NaN, Horner's
+  // need not be), and for NaN, only PolyCalc says what PolyCalc gives.
+  if (!(a < 1e100)) return SegmentOf(PolyCalc(b_, 3, v) / width_);
+  const double h = ((b_[3] * v + b_[2]) * v + b_[1]) * v + b_[0];
   const double slack = kSlack * (((absB_[3] * a + absB_[2]) * a + absB_[1]) * a + absB_[0]);
   const int32_t k = SegmentOf(h * invWidth_);
   // The boundaries are whole multiples of the width, exact as doubles; a

@@ -43,9 +43,9 @@ SegmentCubic FitSegment(const std::vector<double>& axis, const std::vector<doubl
 // a few units in the last place of S = sum |b_i v^i| (both round each of a
 // handful of operations once; pow is within one unit). When h is farther
 // than a thousand times that from every segment boundary, PolyCalc's value
-// lies in the same segment; a point that close to a boundary (or a
-// non-finite one) is evaluated with PolyCalc as before, so the segment is
-// always the one PolyCalc gives.
+// lies in the same segment; a point that close to a boundary, a non-finite
+// one and one beyond 1e100 (whose powers could overflow) are evaluated with
+// PolyCalc as before, so the segment is always the one PolyCalc gives.
 class SegmentFinder {
  public:
   // b: the four coefficients of the inverse polynomial; width > 0.
