@@ -3,6 +3,7 @@
 // the way a C or C++ caller does, on the data the script builds for numpy:
 //
 //   PolyCalc/n            zyrakPolyCalc of a cubic at the pixels 0 .. n-1
+//   PolyCalcWrapped/n     the same at i % 65536: n points of 65,536-pixel spectra
 //   PolyCalcFraction/n    the same at the half pixels 0.5 .. n-0.5
 //   DataExport/n          zyrakDataExport, wavelength axis, n points onto n pixels
 //   DataExportWavenumber/n  the same onto a wavenumber axis (cm^-1, step 10)
@@ -30,16 +31,17 @@ std::vector<double> Spectrum(int64_t n) {
 
 constexpr double kCubic[4] = {350.0, 0.2, -2e-6, 1e-11};
 
-void PolyCalcAt(benchmark::State& state, double offset) {
+void PolyCalcAt(benchmark::State& state, double offset, int64_t wrap = INT64_MAX) {
   const int64_t n = state.range(0);
   std::vector<double> x(static_cast<size_t>(n)), out(x.size());
-  for (int64_t i = 0; i < n; ++i) x[i] = static_cast<double>(i) + offset;
+  for (int64_t i = 0; i < n; ++i) x[i] = static_cast<double>(i % wrap) + offset;
   for (auto _ : state) {
     for (int64_t i = 0; i < n; ++i) zyrakPolyCalc(kCubic, 3, x[i], &out[i]);
     benchmark::DoNotOptimize(out.data());
   }
 }
 void PolyCalc(benchmark::State& state) { PolyCalcAt(state, 0.0); }
+void PolyCalcWrapped(benchmark::State& state) { PolyCalcAt(state, 0.0, 65536); }
 void PolyCalcFraction(benchmark::State& state) { PolyCalcAt(state, 0.5); }
 
 // Pixel p at 400 + p nm; the inverse is exact.
@@ -86,6 +88,7 @@ void DifferenceQuotient(benchmark::State& state) {
 }
 
 BENCHMARK(PolyCalc)->Arg(2048)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PolyCalcWrapped)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyCalcFraction)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DataExport)->Arg(2048)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DataExportWavenumber)->Arg(2048)->Unit(benchmark::kMicrosecond);

@@ -180,7 +180,8 @@ inline void PolyFit3(const double* x, const double* y, int32_t n, double* c) {
 
 // One segment of the resampled export: pixel - base as a cubic in
 // t = (v - centre) * invScale, where centre is the middle of the segment's
-// axis samples and 1 / invScale the power of two just above half their span.
+// axis samples and 1 / invScale the power of two just above half their span,
+// evaluated in pairs: (c0 + c1 t) + t^2 (c2 + c3 t).
 struct Segment {
   double centre = 0.0, invScale = 1.0, base = 0.0;
   double c[4] = {0, 0, 0, 0};
@@ -188,7 +189,7 @@ struct Segment {
 
 inline double PixelAt(const Segment& s, double v) {
   const double t = (v - s.centre) * s.invScale;
-  return s.base + (((s.c[3] * t + s.c[2]) * t + s.c[1]) * t + s.c[0]);
+  return s.base + ((s.c[0] + s.c[1] * t) + (t * t) * (s.c[2] + s.c[3] * t));
 }
 
 inline double Cubic(const double* c, double x) {

@@ -97,8 +97,10 @@ def cases(lib):
     value = ctypes.c_double()
     count = ctypes.c_int32()
 
-    def polycalc(name, n, offset, with_binding):
+    def polycalc(name, n, offset, with_binding, wrap=None):
         x = np.arange(n, dtype=np.float64) + offset
+        if wrap:
+            x = (np.arange(n) % wrap).astype(np.float64) + offset
         c_desc = CUBIC[::-1].copy()
         cp = f64p(CUBIC)
         xs = x.tolist()
@@ -119,6 +121,7 @@ def cases(lib):
 
     polycalc("PolyCalc/2048", 2048, 0.0, True)
     polycalc("PolyCalc/1048576", 1 << 20, 0.0, False)
+    polycalc("PolyCalcWrapped/1048576", 1 << 20, 0.0, False, wrap=65536)
     polycalc("PolyCalcFraction/2048", 2048, 0.5, True)
 
     def export(name, pixels, option, start, end, inc):

@@ -74,22 +74,34 @@ int32_t DataExport(const int32_t* params, const ExportCoefficients& coefs, bool 
 
   const SegmentFinder finder(inverse, segmentWidth);
   const bool ascending = startX < endX;
-  for (int64_t i = 0; i < count; ++i) {
-    const double step = static_cast<double>(i) * incX;
-    const double x = ascending ? startX + step : startX - step;
-    double v = x;
-    if (option == kAxisWavenumber) {
-      v = 1e7 / x;
-    } else if (option == kAxisRamanShift && !direct) {
-      v = 1e7 / (laser - x);
+  // One loop per kind of axis, so that the choice is not made per point.
+  // Along an axis the segment changes only nine times: each point is first
+  // mapped with the segment of the point before and mapped again when its
+  // own segment differs, so the mapping need not wait for the segment.
+  auto resample = [&](auto axisValue) {
+    int32_t current = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      const double step = static_cast<double>(i) * incX;
+      const double v = axisValue(ascending ? startX + step : startX - step);
+      double p = segment[current].PixelAt(v);
+      if (const int32_t k = finder.Find(v); k != current) {
+        current = k;
+        p = segment[k].PixelAt(v);
+      }
+      const int32_t index = TruncateOr(p, -1);
+      if (index >= 0 && index <= pixels - 2) {
+        out[i] = (p - index) * (spectrum[index + 1] - spectrum[index]) + spectrum[index];
+      } else if (index == pixels - 1) {
+        out[i] = spectrum[index];
+      }
     }
-    const double p = segment[finder.Find(v)].PixelAt(v);
-    const int32_t index = TruncateOr(p, -1);
-    if (index >= 0 && index <= pixels - 2) {
-      out[i] = (p - index) * (spectrum[index + 1] - spectrum[index]) + spectrum[index];
-    } else if (index == pixels - 1) {
-      out[i] = spectrum[index];
-    }
+  };
+  if (option == kAxisWavenumber) {
+    resample([](double x) { return 1e7 / x; });
+  } else if (option == kAxisRamanShift && !direct) {
+    resample([laser](double x) { return 1e7 / (laser - x); });
+  } else {
+    resample([](double x) { return x; });
   }
   outCount = static_cast<int32_t>(count);
   return 1;

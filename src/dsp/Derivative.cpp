@@ -135,8 +135,12 @@ int32_t DifferentiateDouble(int32_t interval, const double* y, const double* x, 
     const int32_t end = std::min(first + kBlock, lastWithPartner + 1);  // outputs [first, end)
     const int32_t needed = end + k;                                       // normalised [first, needed)
     const int32_t interiorEnd = std::min(needed, n - 1);
-    for (int32_t i = first; i < interiorEnd; ++i) normalised[i - first] = scaled ? y[i] / maximum : 0.0;
-    for (int32_t i = interiorEnd; i < needed; ++i) normalised[i - first] = 0.0;
+    if (scaled) {
+      for (int32_t i = first; i < interiorEnd; ++i) normalised[i - first] = y[i] / maximum;
+    } else {
+      std::fill(normalised, normalised + (interiorEnd - first), 0.0);
+    }
+    std::fill(normalised + (interiorEnd - first), normalised + (needed - first), 0.0);
     for (int32_t j = first; j < end; ++j) {
       const double dx = x[j + k] - x[j];
       out[j] = dx == 0.0 ? 0.0 : (normalised[j - first + k] - normalised[j - first]) / dx;

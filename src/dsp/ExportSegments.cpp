@@ -6,12 +6,6 @@
 
 namespace zyrak::dsp {
 
-int32_t SegmentOf(double position) {
-  if (!(position > 0.0)) return 0;
-  if (position >= kExportSegments - 1) return kExportSegments - 1;
-  return static_cast<int32_t>(position);
-}
-
 SegmentCubic FitSegment(const std::vector<double>& axis, const std::vector<double>& pixel) {
   SegmentCubic s;
   double lo = axis[0], hi = axis[0];
@@ -45,23 +39,9 @@ SegmentCubic FitSegment(const std::vector<double>& axis, const std::vector<doubl
 
 SegmentFinder::SegmentFinder(const double* b, int32_t width) : b_(b), width_(width), invWidth_(1.0 / width) {
   for (int i = 0; i < 4; ++i) absB_[i] = std::fabs(b[i]);
+  for (int32_t k = 0; k <= kExportSegments; ++k) bounds_[k] = static_cast<double>(k) * width;
 }
 
-int32_t SegmentFinder::Find(double v) const {
-  const double a = std::fabs(v);
-  // Where a power of v could overflow (PolyCalc's inf * 0 is NaN, Horner's
-  // need not be), and for NaN, only PolyCalc says what PolyCalc gives.
-  if (!(a < 1e100)) return SegmentOf(PolyCalc(b_, 3, v) / width_);
-  const double h = ((b_[3] * v + b_[2]) * v + b_[1]) * v + b_[0];
-  const double slack = kSlack * (((absB_[3] * a + absB_[2]) * a + absB_[1]) * a + absB_[0]);
-  const int32_t k = SegmentOf(h * invWidth_);
-  // The boundaries are whole multiples of the width, exact as doubles; a
-  // value at least the slack inside them divides by the width to a position
-  // inside too. NaN compares false and takes the exact route.
-  const bool aboveLower = k == 0 || h - slack >= static_cast<double>(k) * width_;
-  const bool belowUpper = k == kExportSegments - 1 || h + slack < static_cast<double>(k + 1) * width_;
-  if (aboveLower && belowUpper) return k;
-  return SegmentOf(PolyCalc(b_, 3, v) / width_);
-}
+int32_t SegmentFinder::Exact(double v) const { return SegmentOf(PolyCalc(b_, 3, v) / width_); }
 
 }  // namespace zyrak::dsp
