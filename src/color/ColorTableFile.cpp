@@ -26,13 +26,19 @@ bool IsFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
-double DoubleFromLittleEndian(const uint8_t* b) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
-  return std::bit_cast<double>(bits);
-}
-
 }  // namespace
+
+void DecodeLittleEndianDoubles(const uint8_t* bytes, int32_t count, double* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, bytes, static_cast<size_t>(count) * 8);
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      uint64_t bits = 0;
+      for (int b = 7; b >= 0; --b) bits = (bits << 8) | bytes[static_cast<size_t>(i) * 8 + b];
+      out[i] = std::bit_cast<double>(bits);
+    }
+  }
+}
 
 std::string FindColorTable() {
   if (IsFile(kColorTableName)) return kColorTableName;
@@ -66,7 +72,7 @@ bool ReadTableBlock(const std::string& path, TableBlock block, double* out) {
   in.seekg(block.offset);
   in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(bytes));
   if (!in || static_cast<size_t>(in.gcount()) != bytes) return false;
-  for (int32_t i = 0; i < block.count; ++i) out[i] = DoubleFromLittleEndian(&raw[static_cast<size_t>(i) * 8]);
+  DecodeLittleEndianDoubles(raw.data(), block.count, out);
   return true;
 }
 
