@@ -256,12 +256,14 @@ def main():
     print(f"{'case':28} {'numpy us':>11} {'library us':>11} {'ratio':>7} {'binding us':>11} {'ratio':>7} "
           f"{'differ':>8}")
     rows = []
+    def cells(seconds):
+        if seconds == float("inf"):  # not measured (no binding, or a program without the case)
+            return f"{'-':>11} {'-':>7}"
+        return f"{seconds * 1e6:11.1f} {seconds / t['numpy']:7.2f}"
+
     for name, t in best.items():
-        lib_ratio = t["library"] / t["numpy"]
         bind = t["binding"] if t["binding"] != float("inf") else None
-        bind_text = f"{bind * 1e6:11.1f} {bind / t['numpy']:7.2f}" if bind else f"{'-':>11} {'-':>7}"
-        print(f"{name:28} {t['numpy'] * 1e6:11.1f} {t['library'] * 1e6:11.1f} {lib_ratio:7.2f} {bind_text} "
-              f"{agree[name]:8.1e}")
+        print(f"{name:28} {t['numpy'] * 1e6:11.1f} {cells(t['library'])} {cells(t['binding'])} {agree[name]:8.1e}")
         rows.append({"case": name, "numpy_s": t["numpy"], "library_s": t["library"], "binding_s": bind,
                      "differ": agree[name]})
     print(f"ctypes cost of one call: {scalar * 1e9:.0f} ns (zyrakPolyCalc), "

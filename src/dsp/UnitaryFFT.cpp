@@ -57,8 +57,8 @@ struct TwiddleTable {
   std::vector<uint32_t> reversed;
 };
 
-// Transforms up to this size share a kept table per direction (at most 1 MB
-// each); larger ones build a table for the call.
+// Transforms up to twice this half-size share a kept table per direction
+// (1.25 MB each at most); larger ones build a table for the call.
 constexpr int32_t kLargestKeptHalf = 1 << 15;
 
 // The kept tables, one per direction, grown to the largest size asked so far.
