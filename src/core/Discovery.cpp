@@ -18,6 +18,22 @@ int32_t UsbTypeForProduct(uint16_t productId) {
   return 0;
 }
 
+namespace {
+
+// The values readying loads from the instrument's parameter text, back to
+// what a fresh row holds.
+void ForgetInstrumentParameters(ChannelRow& row) {
+  const ChannelRow fresh;
+  row.badPixelList = fresh.badPixelList;
+  row.xAxisReversed = fresh.xAxisReversed;
+  row.timeBase = fresh.timeBase;
+  row.timeBaseUnit = fresh.timeBaseUnit;
+  row.detectorCode = fresh.detectorCode;
+  row.lowNoiseEnabled = fresh.lowNoiseEnabled;
+}
+
+}  // namespace
+
 int32_t RunDiscovery(Library& lib) {
   KernelDriver& driver = lib.Driver();
   Clock& clock = *lib.clock;
@@ -30,7 +46,16 @@ int32_t RunDiscovery(Library& lib) {
     row.hardwareCodeBlock.reset();
     row.laserBlock.reset();
     row.usbType = 0;
+    ForgetInstrumentParameters(row);
   }
+  // What was loaded from a channel's instrument belongs to that instrument:
+  // after rediscovery the channel may be another one, so everything is read
+  // again from whichever instrument it is now.
+  lib.eeprom.badPixelsLoaded.fill(0);
+  lib.eeprom.timeBaseLoaded.fill(0);
+  // The defect bitmap is read again when low-noise mode is next switched on
+  // (readying does); the buffer stays, sized as a read in flight expects.
+  for (acquire::LowNoiseChannel& ln : lib.acquire.lowNoise) ln.bitmapLoaded = 0;
   lib.deviceCount = 0;
   lib.devicesPresent = 0;
   lib.laserDeviceIndex = -1;

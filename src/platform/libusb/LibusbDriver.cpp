@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 #include "platform/Completion.h"
+#include "platform/InstrumentClass.h"
 #include "platform/IoctlCodes.h"
 #include "platform/LittleEndian.h"
 #include "platform/RequestBlock.h"
@@ -49,9 +51,21 @@ IoResult PutProductName(libusb_device_handle* h, MutableByteView out, Overlapped
   return Finish(done, static_cast<uint32_t>(out.size()));
 }
 
+int LIBUSB_CALL OnDeviceLeft(libusb_context*, libusb_device* device, libusb_hotplug_event, void* driver) {
+  static_cast<LibusbDriver*>(driver)->DeviceLeft(device);
+  return 0;  // stay registered
+}
+
 }  // namespace
 
 LibusbDriver::LibusbDriver(libusb_context* ctx) : ctx_(ctx) {
+  if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0) {
+    libusb_hotplug_callback_handle cb = 0;
+    if (libusb_hotplug_register_callback(ctx_, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, LIBUSB_HOTPLUG_NO_FLAGS,
+                                         kInstrumentVendorId, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                         OnDeviceLeft, this, &cb) == LIBUSB_SUCCESS)
+      hotplug_ = cb;
+  }
   events_ = std::thread([this] {
     while (!stop_) {
       timeval tv{1, 0};
@@ -70,10 +84,23 @@ LibusbDriver::~LibusbDriver() {
     open.swap(open_);
   }
   open.clear();  // cancels and waits for every transfer while events still flow
+  if (hotplug_ != 0) libusb_hotplug_deregister_callback(ctx_, hotplug_);
   stop_ = true;
   libusb_interrupt_event_handler(ctx_);
   events_.join();
   libusb_exit(ctx_);
+}
+
+void LibusbDriver::DeviceLeft(libusb_device* device) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::set<libusb::OpenDevice*> marked;
+  for (const auto& [h, dev] : open_) {
+    if (libusb_get_device(dev->Handle()) != device || !marked.insert(dev.get()).second) continue;
+    dev->MarkGone();
+    std::fprintf(stderr, "zyrakusb: the instrument on USB bus %u, address %u was unplugged; its channel fails until "
+                 "it is back and discovered again\n",
+                 static_cast<unsigned>(libusb_get_bus_number(device)), static_cast<unsigned>(libusb_get_device_address(device)));
+  }
 }
 
 void LibusbDriver::HintAccess() {
@@ -87,16 +114,19 @@ void LibusbDriver::HintAccess() {
 int LibusbDriver::CountInterfaces(const Guid& cls) {
   if (cls != kInstrumentClass) return 0;
   libusb::DeviceList list(ctx_);
-  return static_cast<int>(list.Instruments().size());
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(slots_.Update(list.Seen()));
 }
 
 Handle LibusbDriver::Open(const Guid& cls, int index) {
   if (cls != kInstrumentClass || index < 0) return kInvalidHandle;
   libusb::DeviceList list(ctx_);
-  if (static_cast<size_t>(index) >= list.Instruments().size()) return kInvalidHandle;
-  libusb_device* device = list.Instruments()[static_cast<size_t>(index)];
-
   std::lock_guard<std::mutex> lock(mutex_);
+  // Only the device this index was counted for: gone means gone, never the
+  // instrument that moved up into its place.
+  const auto at = slots_.Locate(static_cast<size_t>(index), list.Seen());
+  if (!at) return kInvalidHandle;
+  libusb_device* device = list.Instruments()[*at];
   const Handle handle = nextHandle_;
   // A device already open through another handle is shared: its interface
   // can be claimed only once.
@@ -112,6 +142,10 @@ Handle LibusbDriver::Open(const Guid& cls, int index) {
   if (rc == LIBUSB_SUCCESS) {
     libusb_set_auto_detach_kernel_driver(uh, 1);  // NOT_SUPPORTED off Linux: nothing to detach
     rc = libusb_claim_interface(uh, 0);
+    if (rc == LIBUSB_SUCCESS && !SerialMatches(uh, static_cast<size_t>(index))) {
+      libusb_release_interface(uh, 0);
+      rc = LIBUSB_ERROR_NOT_FOUND;
+    }
     if (rc != LIBUSB_SUCCESS) libusb_close(uh);
   }
   if (rc != LIBUSB_SUCCESS) {
@@ -123,6 +157,16 @@ Handle LibusbDriver::Open(const Guid& cls, int index) {
   open_.emplace(handle, std::move(dev));
   ++nextHandle_;
   return handle;
+}
+
+bool LibusbDriver::SerialMatches(libusb_device_handle* uh, size_t slot) {
+  libusb_device_descriptor dd{};
+  if (libusb_get_device_descriptor(libusb_get_device(uh), &dd) != LIBUSB_SUCCESS) return false;
+  unsigned char text[256] = {};
+  if (dd.iSerialNumber != 0 && libusb_get_string_descriptor_ascii(uh, dd.iSerialNumber, text, sizeof text) < 0)
+    return false;  // unreadable: no proof it is the same instrument
+  text[sizeof text - 1] = 0;
+  return slots_.CheckSerial(slot, reinterpret_cast<const char*>(text));
 }
 
 void LibusbDriver::Close(Handle h) {
@@ -168,7 +212,9 @@ IoResult LibusbDriver::Control(Handle h, uint32_t code, ByteView in, MutableByte
       return Finish(done, 0, libusb::SystemError(libusb_reset_device(uh)));
     case ioctl::kAbortPipe:
       if (in.empty()) return Finish(done, 0, syserr::kInvalidParameter);
-      dev->CancelAndWait(in[0]);
+      // A cancel the device never answered: its transfer is failed, and so
+      // is the abort, so nobody takes a vanished device for a quiet one.
+      if (!dev->CancelAndWait(in[0])) return Finish(done, 0, syserr::kDeviceNotConnected);
       return Finish(done, 0);
     case ioctl::kControlTransfer: return ControlTransfer(*dev, in, out, done);
     case ioctl::kBufferedTransfer: return DataTransfer(*dev, h, true, in, out, done);

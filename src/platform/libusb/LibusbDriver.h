@@ -11,9 +11,11 @@
 #include <thread>
 
 #include "platform/KernelDriver.h"
+#include "platform/libusb/DeviceSlots.h"
 
 struct libusb_context;
 struct libusb_device;
+struct libusb_device_handle;
 
 namespace zyrak {
 
@@ -34,12 +36,16 @@ class LibusbDriver final : public KernelDriver {
   void Close(Handle h) override;
   IoResult Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) override;
   std::string Name() const override { return "libusb"; }
+  // Hot-plug notice (event thread): the open handles of a departed device fail at once.
+  void DeviceLeft(libusb_device* device);
 
  private:
   std::shared_ptr<libusb::OpenDevice> Find(Handle h);
   IoResult ControlTransfer(libusb::OpenDevice& dev, ByteView in, MutableByteView out, Overlapped& done);
   IoResult DataTransfer(libusb::OpenDevice& dev, Handle h, bool buffered, ByteView in, MutableByteView out, Overlapped& done);
   void HintAccess();
+  // Reads the opened device's serial number and checks it against the slot's.
+  bool SerialMatches(libusb_device_handle* uh, size_t slot);
 
   libusb_context* ctx_;
   std::atomic<bool> stop_{false};
@@ -49,7 +55,12 @@ class LibusbDriver final : public KernelDriver {
   // while Close takes the handle out of the table.
   std::map<Handle, std::shared_ptr<libusb::OpenDevice>> open_;
   Handle nextHandle_ = 1;
+  // Interface index -> physical device, for the life of the driver (guarded
+  // by mutex_): an index never reaches another instrument than the one it
+  // was counted for.
+  libusb::DeviceSlots slots_;
   std::atomic<bool> hinted_{false};
+  int hotplug_ = 0;  // the departure callback's handle, 0 where the platform has no hot-plug notice
 };
 
 // Null when libusb cannot be initialised.

@@ -16,7 +16,9 @@ BusPosition PositionOf(libusb_device* d) {
   uint8_t ports[8] = {};
   const int n = libusb_get_port_numbers(d, ports, sizeof ports);
   if (n > 0) p.ports.assign(ports, ports + n);
-  p.address = libusb_get_device_address(d);
+  // The port path names the place; the address changes with every replug, so
+  // it only stands in where there is no path (a root hub).
+  if (n <= 0) p.address = libusb_get_device_address(d);
   return p;
 }
 
@@ -28,14 +30,23 @@ DeviceList::DeviceList(libusb_context* ctx) {
     all_ = nullptr;
     return;
   }
-  std::vector<std::pair<BusPosition, libusb_device*>> found;
+  std::vector<std::pair<SeenDevice, libusb_device*>> found;
   for (ssize_t i = 0; i < n; ++i) {
     libusb_device_descriptor dd{};
     if (libusb_get_device_descriptor(all_[i], &dd) != LIBUSB_SUCCESS) continue;
-    if (dd.idVendor == kInstrumentVendorId) found.emplace_back(PositionOf(all_[i]), all_[i]);
+    if (dd.idVendor != kInstrumentVendorId) continue;
+    SeenDevice seen;
+    seen.where = PositionOf(all_[i]);
+    seen.vendor = dd.idVendor;
+    seen.product = dd.idProduct;
+    seen.release = dd.bcdDevice;
+    found.emplace_back(std::move(seen), all_[i]);
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& f : found) instruments_.push_back(f.second);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first.where < b.first.where; });
+  for (auto& f : found) {
+    seen_.push_back(std::move(f.first));
+    instruments_.push_back(f.second);
+  }
 }
 
 DeviceList::~DeviceList() {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/libusb/DeviceSlots.h"
+
 namespace zyrak::libusb {
 
 // libusb's device list, released when this goes.
@@ -17,10 +19,13 @@ class DeviceList {
 
   // The instruments' devices, ordered by bus, port path and address.
   const std::vector<libusb_device*>& Instruments() const { return instruments_; }
+  // What each of them is and where it sits, in the same order.
+  const std::vector<SeenDevice>& Seen() const { return seen_; }
 
  private:
   libusb_device** all_ = nullptr;
   std::vector<libusb_device*> instruments_;
+  std::vector<SeenDevice> seen_;
 };
 
 }  // namespace zyrak::libusb

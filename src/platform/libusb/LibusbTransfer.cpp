@@ -1,5 +1,6 @@
 #include "platform/libusb/LibusbTransfer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -12,15 +13,15 @@
 namespace zyrak::libusb {
 
 struct PendingTransfer {
-  OpenDevice* device = nullptr;
+  std::shared_ptr<TransferLedger> ledger;
   uint64_t id = 0;
-  zyrak::Handle owner = kInvalidHandle;
   libusb_transfer* transfer = nullptr;
-  Overlapped* done = nullptr;
-  uint8_t endpoint = 0;
   uint32_t offset = 0;
   uint8_t* usbdStatus = nullptr;
-  std::vector<uint8_t> copy;  // OUT data whose `in` buffer may not outlive the call
+  // IN data lands here first and is copied to `dest` on completion, so a
+  // transfer given up on never writes into a buffer its requester freed.
+  MutableByteView dest;
+  std::vector<uint8_t> data;  // the bounce buffer, or OUT data whose `in` may not outlive the call
 };
 
 namespace {
@@ -28,7 +29,6 @@ namespace {
 size_t Slot(uint8_t endpoint) { return (endpoint & 0x0Fu) | ((endpoint & 0x80u) >> 3); }
 
 }  // namespace
-
 OpenDevice::OpenDevice(libusb_device_handle* h) : handle_(h) {
   types_.fill(LIBUSB_TRANSFER_TYPE_BULK);
   libusb_config_descriptor* cfg = nullptr;
@@ -45,9 +45,12 @@ OpenDevice::OpenDevice(libusb_device_handle* h) : handle_(h) {
 
 OpenDevice::~OpenDevice() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(ownersMutex_);
     owners_.clear();
   }
+  // A transfer still in flight after the bounded wait is dropped by
+  // libusb_close without a callback; it and its buffer are then leaked,
+  // which is the price of never hanging on a vanished device.
   CancelAndWait(-1);
   libusb_release_interface(handle_, 0);
   libusb_close(handle_);
@@ -56,12 +59,12 @@ OpenDevice::~OpenDevice() {
 uint8_t OpenDevice::TransferType(uint8_t endpoint) const { return types_[Slot(endpoint)]; }
 
 void OpenDevice::Attach(zyrak::Handle owner) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(ownersMutex_);
   owners_.insert(owner);
 }
 
 void OpenDevice::Detach(zyrak::Handle owner) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(ownersMutex_);
   owners_.erase(owner);
 }
 
@@ -70,82 +73,79 @@ IoResult OpenDevice::Submit(zyrak::Handle owner, const DataRequest& r, Overlappe
     CompleteRequest(done, r.offset, error);
     return {IoStatus::Failed, r.offset, error};
   };
+  if (gone_) return fail(syserr::kDeviceNotConnected);  // no time-out wait for a device that left
   const uint8_t type = TransferType(r.endpoint);
   if (type != LIBUSB_TRANSFER_TYPE_BULK && type != LIBUSB_TRANSFER_TYPE_INTERRUPT)
     return fail(syserr::kInvalidParameter);  // control and isochronous pipes take no data requests
 
   auto p = std::make_unique<PendingTransfer>();
-  p->device = this;
-  p->done = &done;
-  p->owner = owner;
-  p->endpoint = r.endpoint;
+  p->ledger = ledger_;
   p->offset = r.offset;
   p->usbdStatus = r.usbdStatus;
-  uint8_t* data = r.buffer.data();
-  size_t length = r.buffer.size();
-  if (r.buffer.empty() && !r.copyFrom.empty()) {
-    p->copy.assign(r.copyFrom.begin(), r.copyFrom.end());
-    data = p->copy.data();
-    length = p->copy.size();
+  if (r.toHost()) {
+    p->dest = r.buffer;
+    p->data.resize(r.buffer.size());
+  } else if (r.buffer.empty()) {
+    p->data.assign(r.copyFrom.begin(), r.copyFrom.end());
+  } else {
+    p->data.assign(r.buffer.begin(), r.buffer.end());
   }
   p->transfer = libusb_alloc_transfer(0);
   if (p->transfer == nullptr) return fail(syserr::kGenFailure);
+  const int length = static_cast<int>(p->data.size());
   if (type == LIBUSB_TRANSFER_TYPE_INTERRUPT)
-    libusb_fill_interrupt_transfer(p->transfer, handle_, r.endpoint, data, static_cast<int>(length), OnComplete, p.get(), 0);
+    libusb_fill_interrupt_transfer(p->transfer, handle_, r.endpoint, p->data.data(), length, OnComplete, p.get(), 0);
   else
-    libusb_fill_bulk_transfer(p->transfer, handle_, r.endpoint, data, static_cast<int>(length), OnComplete, p.get(), 0);
+    libusb_fill_bulk_transfer(p->transfer, handle_, r.endpoint, p->data.data(), length, OnComplete, p.get(), 0);
 
-  // Registered and submitted under the lock: an abort or close arriving
-  // meanwhile must either not see the transfer or find it truly in flight, or
-  // it would wait for a callback that never comes. A closed handle starts
-  // nothing, so its close leaves nothing behind.
-  std::unique_lock<std::mutex> lock(mutex_);
-  const bool open = owners_.count(owner) != 0;
+  bool open = false;
+  {
+    std::lock_guard<std::mutex> lock(ownersMutex_);
+    open = owners_.count(owner) != 0;
+  }
+  // Registered and submitted under the ledger's lock: an abort or close
+  // arriving meanwhile must either not see the transfer or find it truly in
+  // flight. A closed handle starts nothing, so its close leaves nothing behind.
+  auto lock = ledger_->Lock();
   const int rc = open ? libusb_submit_transfer(p->transfer) : LIBUSB_ERROR_OTHER;
   if (rc != LIBUSB_SUCCESS) {
     lock.unlock();
     libusb_free_transfer(p->transfer);
     return fail(open ? SystemError(rc) : syserr::kInvalidHandle);
   }
-  p->id = ++submitted_;
-  pending_.emplace(p->id, p.get());
+  p->id = ledger_->AddLocked({r.endpoint, owner, &done, p->transfer});
   p.release();
   return {IoStatus::Pending, 0, syserr::kIoPending};
 }
 
 void LIBUSB_CALL OpenDevice::OnComplete(libusb_transfer* t) {
   std::unique_ptr<PendingTransfer> p(static_cast<PendingTransfer*>(t->user_data));
-  OpenDevice& dev = *p->device;
-  const uint32_t error = SystemErrorForStatus(t->status);
-  if (t->status == LIBUSB_TRANSFER_STALL && p->usbdStatus != nullptr) PutLe32(p->usbdStatus, kUsbdStatusStall);
-  CompleteRequest(*p->done, BytesReported(p->offset, t->actual_length), error);
-
-  std::lock_guard<std::mutex> lock(dev.mutex_);
-  dev.pending_.erase(p->id);
+  p->ledger->Finish(p->id, [&](Overlapped& done) {
+    const size_t moved = t->actual_length > 0 ? static_cast<size_t>(t->actual_length) : 0;
+    if (!p->dest.empty() && moved > 0) std::memcpy(p->dest.data(), p->data.data(), std::min(moved, p->dest.size()));
+    if (t->status == LIBUSB_TRANSFER_STALL && p->usbdStatus != nullptr) PutLe32(p->usbdStatus, kUsbdStatusStall);
+    CompleteRequest(done, BytesReported(p->offset, t->actual_length), SystemErrorForStatus(t->status));
+  });
   libusb_free_transfer(t);
-  dev.settled_.notify_all();
 }
 
-void OpenDevice::CancelAndWait(int endpoint, zyrak::Handle owner) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  auto matches = [&](const PendingTransfer* p) {
-    return (endpoint < 0 || p->endpoint == endpoint) && (owner == kInvalidHandle || p->owner == owner);
-  };
-  std::vector<uint64_t> cancelled;
-  for (const auto& [id, p] : pending_) {
-    if (!matches(p)) continue;
-    // NOT_FOUND means it is already finishing: its callback still comes.
-    libusb_cancel_transfer(p->transfer);
-    cancelled.push_back(id);
-  }
-  // Only the transfers cancelled here are waited for (by number, not address:
-  // a record's memory may be reused by a transfer another thread submits
-  // meanwhile, which is not this abort's business).
-  settled_.wait(lock, [&] {
-    for (uint64_t id : cancelled)
-      if (pending_.count(id) != 0) return false;
-    return true;
-  });
+void OpenDevice::MarkGone() {
+  gone_ = true;
+  // Only cancelled: this runs on the event thread, which must go on to
+  // deliver the callbacks, so it never waits for them.
+  ledger_->CancelAndWait([](const TransferLedger::Entry&) { return true; },
+                         [](void* t) { libusb_cancel_transfer(static_cast<libusb_transfer*>(t)); },
+                         std::chrono::milliseconds(0), syserr::kDeviceNotConnected);
+}
+
+bool OpenDevice::CancelAndWait(int endpoint, zyrak::Handle owner) {
+  return ledger_->CancelAndWait(
+      [&](const TransferLedger::Entry& e) {
+        return (endpoint < 0 || e.endpoint == endpoint) && (owner == kInvalidHandle || e.owner == owner);
+      },
+      // NOT_FOUND means it is already finishing: its callback still comes.
+      [](void* t) { libusb_cancel_transfer(static_cast<libusb_transfer*>(t)); }, kCancelWait,
+      syserr::kDeviceNotConnected);
 }
 
 }  // namespace zyrak::libusb
