@@ -479,15 +479,20 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteLaserEmitTime(int32_t seconds, int32_t ch
 /* EEPROM                                                                      */
 /* ========================================================================== */
 
-/* Erase the EEPROM (waits 1 s). 1; 0 on dialect-2 instruments (nothing sent). */
+/* Erase the EEPROM (waits 1 s). 1; 0 on dialect-2 instruments (nothing sent);
+   -1 the command did not go out. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel);
-/* Erase, then write length bytes at address, 60 per block (address steps 64). 1;
-   -2 for a null buffer or length < 1 (nothing sent). */
+/* Erase, then write length bytes at address, 60 per block (address steps 64);
+   length 0 erases and sends the closing count-0 packet. 1; -1 a packet did not
+   go out (no more are sent); -2 for a null buffer, a negative length or data
+   past the 64 KB memory (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel);
 /* Read length bytes from address (the instrument answers in 60-byte blocks;
-   only length bytes are stored). 1; -2 for a null buffer or length < 1. */
+   only length bytes are stored). 1; -1 a transfer failed (buffer untouched);
+   -2 for a null buffer, a negative length or data past the 64 KB memory. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel);
-/* Dump the whole 64 KB memory into the library's image. 1. */
+/* Dump the whole 64 KB memory into the library's image. 1; -1 at the first
+   unanswered request (image untouched). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel);
 /* Copy the instrument's parameter text into the file fileName (dialect chosen by
    the instrument). Result of the dialect variant. */
@@ -502,9 +507,13 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadEEPROMUSB3(const char* fileName, int32_t c
    the instrument). Result of the dialect variant. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB(const char* fileName, int32_t channel);
 /* File to parameter text, dialect 2 (then rewrites device number and IDs, with
-   confirmation). LastStatus; -1 file not opened; -2 file of 7901 bytes or more. */
+   confirmation). LastStatus; -1 file not opened, the IDs not answered or a
+   packet that did not go out; -2 file of 7901 bytes or more, or a line holding
+   0x00, 0x07 or 0x08 (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB2(const char* fileName, int32_t channel);
-/* File to parameter text, dialect 3. LastStatus; -1 file not opened. */
+/* File to parameter text, dialect 3. LastStatus; -1 file not opened or a
+   packet not answered (no more are sent); -2 a text over 10,000 bytes on the
+   wire or a line holding 0x00, 0x07 or 0x08 (nothing sent). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB3(const char* fileName, int32_t channel);
 
 /* ========================================================================== */
@@ -514,43 +523,51 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteEEPROMUSB3(const char* fileName, int32_t 
 /* Read the eight wavelength coefficients (a0..a3, b0..b3) into coefs (8 doubles).
    *status = 4 on success or the text read's result. LastStatus; -1 unreadable. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCoeff(int32_t* status, double* coefs, int32_t channel);
-/* Store the eight coefficients (6 decimals each). LastStatus; -1 unreadable. */
+/* Store the eight coefficients ("%f" when that reads back exactly, else the
+   shortest plain decimal that does). LastStatus; -1 unreadable; the
+   write-back's -1 / -2 when it failed or was refused. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCoeff(int32_t* status, const double* coefs, int32_t channel);
 /* C-code from the parameter text into code (6 bytes, zero-filled, no terminator
    when 6 characters long). LastStatus; -1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetCCode(char* code, int32_t channel);
 /* Store the C-code text (NUL-terminated) in the parameter text. LastStatus; -1;
-   -2 for a line break or control byte in the text (nothing sent). */
+   -2 for a line break or control byte in the text (nothing sent); the
+   write-back's -1 / -2 when it failed or was refused. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetCCode(const char* code, int32_t channel);
 /* Hardware code from the parameter text into code (10 bytes, zero-filled). LastStatus; -1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetHardwareCode(char* code, int32_t channel);
 /* Store the hardware code text (NUL-terminated) in the parameter text. LastStatus;
-   -1; -2 for a line break or control byte in the text (nothing sent). */
+   -1; -2 for a line break or control byte in the text (nothing sent); the
+   write-back's -1 / -2 when it failed or was refused. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetHardwareCode(const char* code, int32_t channel);
 /* Read the x-axis reversal flag into *value. LastStatus; -1; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetXaxisInverseByte(int32_t* value, int32_t channel);
 /* Store the x-axis reversal flag (takes effect at the next library load).
-   LastStatus; -1; -55 (no discovery). */
+   LastStatus; -1; the write-back's -1 / -2; -55 (no discovery). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetXaxisInverseByte(int32_t value, int32_t channel);
 /* C-code from the identity registers into code (4 bytes), falling back to the
-   parameter text. 1. */
+   parameter text. 1; -1 no answer, or no valid code and no text (code untouched). */
 ZYRAK_API int32_t ZYRAK_CALL GetCCode(char* code, int32_t channel);
 /* Same function as GetCCode. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel);
 /* Write the C-code to the identity registers (4 bytes used on dialect 2, 6 on
-   dialect 3). 1. */
+   dialect 3, where the identity block is written only after it was read).
+   1; -1 the read or the write failed (nothing written after a failed read). */
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel);
-/* As SetCCode without discovery. LastStatus; -1; -55. */
+/* As SetCCode without discovery. LastStatus; -1 (also a failed read or write); -55. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel);
-/* Hardware code into code (10 bytes), from the identity block or the parameter text. 1. */
+/* Hardware code into code (10 bytes), from the identity block or the parameter text.
+   1; -1 no answer (code untouched). */
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode(char* code, int32_t channel);
-/* Write the hardware code (10 bytes) to the identity block (dialect 3 only). 1. */
+/* Write the hardware code (10 bytes) to the identity block (dialect 3 only, and
+   only after the block was read). 1; -1 the read or the write failed. */
 ZYRAK_API int32_t ZYRAK_CALL SetHardwareCode(const char* code, int32_t channel);
-/* Hardware code (10 bytes) from the identity block only. 1; -55 also on dialect-2
-   instruments. */
+/* Hardware code (10 bytes) from the identity block only. 1; -1 no answer; -55
+   also on dialect-2 instruments. */
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode0(char* code, int32_t channel);
 /* Read the offset time register into *value, filling it from the parameter text
-   when empty. 1 or LastStatus; -1; -55. */
+   when empty. 1 or LastStatus; -1 no answer, text unreadable or the register
+   write failed (value untouched); -55. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetOffsetTime(int32_t* value, int32_t channel);
 /* Enumerate the instruments' device instance IDs into slots; *count gets their
    number. 1 when the count changed since the last call, else -1. */

@@ -1,16 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with (root or sudo).
+# Installs the Debian packages the project needs (root or sudo), only those missing.
+#
+#   scripts/install-deps.sh build   what building the library, the command-line tool
+#                                   and the colour table needs (scripts/demo.sh)
+#   scripts/install-deps.sh test    that, and what the tests, the sanitizer build,
+#                                   the fuzzers, the benchmarks and the Python binding need
+#   scripts/install-deps.sh         the same as test
+#
+# One package per line, so that lists changed on two branches merge cleanly.
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config
-  libusb-1.0-0-dev libcli11-dev nlohmann-json3-dev
-  libcairo2-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+
+build_packages=(
+  build-essential
+  cmake
+  pkg-config
+  libusb-1.0-0-dev
+  libcli11-dev
+  nlohmann-json3-dev
   colord-data
-  clang libclang-rt-14-dev
-  python3 python3-numpy python3-pytest
-  chromium chromium-driver
+  libcairo2-dev
+  libcpp-httplib-dev
 )
+test_packages=(
+  ccache
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  clang
+  libclang-rt-14-dev
+  python3
+  python3-numpy
+  python3-pytest
+  python3-pip
+  python3-setuptools
+  python3-wheel
+  chromium
+  chromium-driver
+)
+
+case "${1:-test}" in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,11 +2,18 @@
 # Installs what is missing, builds and runs every test. With CI=true warnings
 # are errors and the suite runs a second time under AddressSanitizer and
 # UndefinedBehaviorSanitizer (with leak checking), and the file loaders are fuzzed for a bounded time
-# (ZYRAK_FUZZ_SECONDS, default 60 per target).
+# (ZYRAK_FUZZ_SECONDS, default 60 per target); the tests that start threads
+# run under ThreadSanitizer (also with ZYRAK_SANITIZE=thread), and clang
+# builds and runs everything once more with warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# The five build trees compile the same sources: ccache keeps what they share.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
 
@@ -27,3 +34,19 @@ if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
 fi
 
+if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "thread" ]]; then
+  # Only the programs labelled "threads" (the asynchronous read's worker, the
+  # simulator reached from two threads, libusb's event thread).
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYRAK_WERROR=$werror -DZYRAK_SANITIZE=thread -DZYRAK_BUILD_BENCH=OFF
+  cmake --build build-tsan -j"$jobs" --target zyrak_thread_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan -L threads --no-tests=error --output-on-failure -j"$jobs"
+fi
+
+if [[ "${CI:-}" == "true" ]]; then
+  # The warning promise holds for clang as well as gcc.
+  cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYRAK_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  cmake --build build-clang -j"$jobs"
+  ctest --test-dir build-clang --output-on-failure -j"$jobs"
+fi

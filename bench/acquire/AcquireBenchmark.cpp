@@ -11,8 +11,8 @@
 #include "acquire/FrameConversion.h"
 #include "api/TheLibrary.h"
 #include "platform/Clock.h"
-#include "platform/sim/SimDetector.h"
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDetector.h"
+#include "sim/SimDriver.h"
 #include "zyrakusb.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "RatioReporter.h"
 #include "api/TheLibrary.h"
 #include "platform/Clock.h"
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDriver.h"
 #include "zyrakusb.h"
 
 namespace {

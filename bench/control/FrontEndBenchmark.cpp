@@ -8,7 +8,7 @@
 #include "RatioReporter.h"
 #include "core/Discovery.h"
 #include "api/TheLibrary.h"
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDriver.h"
 #include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 #include "zyrakusb.h"

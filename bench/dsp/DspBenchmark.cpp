@@ -168,7 +168,7 @@ void DataExport_Library(benchmark::State& st) {
 }
 void DataExport_Reference(benchmark::State& st) {
   ExportJob job(st.range(0));
-  double segments[10][4];
+  reference::Segment segments[10];
   const int32_t pixels = job.params[4];
   for (auto _ : st) {
     reference::BuildSegments(job.coefs + 1, pixels, segments);

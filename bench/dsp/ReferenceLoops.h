@@ -93,6 +93,25 @@ inline void FourierLowPass(const double* in, double* out, int32_t n, int32_t p) 
   for (int32_t i = 0; i < n; ++i) out[i] = re[i];
 }
 
+// The difference quotient over k points of y normalised by its largest
+// interior value, through a normalised copy of the whole spectrum.
+inline void DifferenceQuotient(int32_t k, const double* y, const double* x, double* out, int32_t n) {
+  std::vector<double> ny(n, 0.0);
+  double maximum = -65535.0;
+  for (int32_t i = 1; i <= n - 2; ++i)
+    if (y[i] > maximum) maximum = y[i];
+  if (maximum != 0.0)
+    for (int32_t i = 1; i <= n - 2; ++i) ny[i] = y[i] / maximum;
+  for (int32_t j = 1; j <= n - 2; ++j) {
+    if (j + k > n - 1) {
+      out[j] = 0.0;
+      continue;
+    }
+    const double dx = x[j + k] - x[j];
+    out[j] = dx == 0.0 ? 0.0 : (ny[j + k] - ny[j]) / dx;
+  }
+}
+
 // Convolution with 2h + 1 weights in window order.
 inline void Convolve(const double* c, int32_t h, const double* in, double* out, int32_t n) {
   for (int32_t i = h; i < n - h; ++i) {
@@ -110,16 +129,9 @@ inline double Power(double x, int32_t k) {
   return std::pow(x, static_cast<double>(k));
 }
 
-// Least-squares cubic: the seven power sums and four moments in one pass,
-// then elimination with scaled partial pivoting and back substitution.
-inline void PolyFit3(const double* x, const double* y, int32_t n, double* c) {
-  double S[7] = {0, 0, 0, 0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
-  for (int32_t k = 0; k < n; ++k) {
-    double p[7];
-    for (int32_t e = 0; e < 7; ++e) p[e] = Power(x[k], e);
-    for (int32_t e = 0; e < 7; ++e) S[e] += p[e];
-    for (int32_t e = 0; e < 4; ++e) b[e] += p[e] * y[k];
-  }
+// Elimination with scaled partial pivoting and back substitution on the
+// normal equations of a cubic: S[e] = sum of x^e, b[i] = sum of x^i y.
+inline void SolveCubic(const double* S, double* b, double* c) {
   double a[4][4], s[4];
   int32_t l[4];
   for (int32_t i = 0; i < 4; ++i) {
@@ -153,21 +165,48 @@ inline void PolyFit3(const double* x, const double* y, int32_t n, double* c) {
   }
 }
 
+// Least-squares cubic: the seven power sums and four moments in one pass,
+// then the elimination above.
+inline void PolyFit3(const double* x, const double* y, int32_t n, double* c) {
+  double S[7] = {0, 0, 0, 0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+  for (int32_t k = 0; k < n; ++k) {
+    double p[7];
+    for (int32_t e = 0; e < 7; ++e) p[e] = Power(x[k], e);
+    for (int32_t e = 0; e < 7; ++e) S[e] += p[e];
+    for (int32_t e = 0; e < 4; ++e) b[e] += p[e] * y[k];
+  }
+  SolveCubic(S, b, c);
+}
+
+// One segment of the resampled export: pixel - base as a cubic in
+// t = (v - centre) * invScale, where centre is the middle of the segment's
+// axis samples and 1 / invScale the power of two just above half their span,
+// evaluated in pairs: (c0 + c1 t) + t^2 (c2 + c3 t).
+struct Segment {
+  double centre = 0.0, invScale = 1.0, base = 0.0;
+  double c[4] = {0, 0, 0, 0};
+};
+
+inline double PixelAt(const Segment& s, double v) {
+  const double t = (v - s.centre) * s.invScale;
+  return s.base + ((s.c[0] + s.c[1] * t) + (t * t) * (s.c[2] + s.c[3] * t));
+}
+
 inline double Cubic(const double* c, double x) {
   double sum = 0.0;
   for (int32_t i = 0; i < 4; ++i) sum = sum + Power(x, i) * c[i];
   return sum;
 }
 
-// The per-output loop of the wavelength export (nOption 0) for a given
-// inverse polynomial b, segment table and segment width.
-inline void ResampleWavelength(const double* b, const double (*segments)[4], int32_t width, const double* spectrum,
-                               int32_t pixels, int32_t start, int32_t inc, int32_t count, double* out) {
+// The per-output loop of the export for given axis values v[i] (the
+// wavelength itself for nOption 0, 1e7 / x for wavenumbers), inverse
+// polynomial b, segment table and segment width.
+inline void ResampleAt(const double* b, const Segment* segments, int32_t width, const double* spectrum,
+                       int32_t pixels, const double* v, int32_t count, double* out) {
   for (int32_t i = 0; i < count; ++i) {
-    const double v = start + static_cast<double>(i) * inc;
-    const double position = Cubic(b, v) / width;
+    const double position = Cubic(b, v[i]) / width;
     int32_t seg = position > 0.0 ? (position >= 9.0 ? 9 : static_cast<int32_t>(position)) : 0;
-    const double p = Cubic(segments[seg], v);
+    const double p = PixelAt(segments[seg], v[i]);
     if (!(p > -1.0 && p < pixels)) continue;
     const int32_t k = static_cast<int32_t>(p);
     if (k <= pixels - 2) {
@@ -178,14 +217,23 @@ inline void ResampleWavelength(const double* b, const double (*segments)[4], int
   }
 }
 
+// The wavelength export (nOption 0) from start every inc.
+inline void ResampleWavelength(const double* b, const Segment* segments, int32_t width, const double* spectrum,
+                               int32_t pixels, int32_t start, int32_t inc, int32_t count, double* out) {
+  std::vector<double> v(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) v[i] = start + static_cast<double>(i) * inc;
+  ResampleAt(b, segments, width, spectrum, pixels, v.data(), count, out);
+}
+
 }  // namespace zyrak::dsp::reference
 
 namespace zyrak::dsp::reference {
 
 // The ten segment cubics of the wavelength export: every tenth pixel of the
 // segment plus the next sample position (kept inside the spectrum) as the
-// closing point, pixel fitted against wavelength.
-inline void BuildSegments(const double* a, int32_t pixels, double (*segments)[4]) {
+// closing point, pixel fitted against wavelength in the segment's centred
+// and scaled variable.
+inline void BuildSegments(const double* a, int32_t pixels, Segment* segments) {
   const int32_t width = pixels / 10, samples = width / 10;
   std::vector<double> axis(samples + 1), pixel(samples + 1);
   for (int32_t k = 0; k < 10; ++k) {
@@ -194,7 +242,30 @@ inline void BuildSegments(const double* a, int32_t pixels, double (*segments)[4]
       pixel[j] = p;
       axis[j] = Cubic(a, p);
     }
-    PolyFit3(axis.data(), pixel.data(), samples + 1, segments[k]);
+    Segment& s = segments[k];
+    const double lo = *std::min_element(axis.begin(), axis.end());
+    const double hi = *std::max_element(axis.begin(), axis.end());
+    const double half = (hi - lo) / 2;
+    s.centre = lo + half;
+    double scale = 1.0;  // a flat axis keeps 1 (its fit is singular anyway)
+    if (half > 0) {
+      while (scale <= half) scale *= 2;
+      while (scale / 2 > half) scale /= 2;
+    }
+    s.invScale = 1.0 / scale;
+    s.base = pixel[0];
+    double S[7] = {0, 0, 0, 0, 0, 0, 0}, m[4] = {0, 0, 0, 0};
+    for (int32_t j = 0; j <= samples; ++j) {
+      const double t = (axis[j] - s.centre) * s.invScale;
+      const double y = pixel[j] - s.base;
+      double p = 1.0;
+      for (int32_t e = 0; e < 7; ++e) {
+        S[e] += p;
+        if (e < 4) m[e] += p * y;
+        p *= t;
+      }
+    }
+    SolveCubic(S, m, s.c);
   }
 }
 

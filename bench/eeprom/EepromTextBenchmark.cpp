@@ -17,8 +17,8 @@
 #include "api/TheLibrary.h"
 #include "eeprom/ParameterFile.h"
 #include "eeprom/TextTransfer.h"
-#include "platform/sim/SimDriver.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimDriver.h"
+#include "sim/SimMemory.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "core/Discovery.h"
 #include "api/TheLibrary.h"
 #include "platform/Event.h"
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDriver.h"
 #include "usb/CUsbDevice.h"
 #include "core/ChannelIo.h"
-#include "usb/IoctlCodes.h"
+#include "platform/IoctlCodes.h"
 #include "usb/Opcodes.h"
-#include "usb/RequestBlock.h"
+#include "platform/RequestBlock.h"
 
 namespace {
 

@@ -3,7 +3,14 @@ import sys
 
 import pytest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), os.pardir))
+TESTS = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(TESTS))
+
+# ZYRAK_TEST_INSTALLED names the prefix of an installation under test: the package
+# then comes from PYTHONPATH (its site directory there), never from the tree.
+INSTALLED = os.environ.get("ZYRAK_TEST_INSTALLED")
+if not INSTALLED:
+    sys.path.insert(0, os.path.join(SOURCE, "python"))
 
 import zyrakusb  # noqa: E402
 from zyrakusb import _native  # noqa: E402
@@ -34,3 +41,16 @@ def spectrometer(bench):
         s.ready(2048, 1)
         s.integration_time = 2  # the simulator exposes on the real clock
         yield s
+
+
+@pytest.fixture
+def on_bench(tmp_path):
+    """on_bench(text_or_path): switch to that simulated bench; the default bench comes back after the test."""
+    def switch(bench):
+        if "\n" in bench:
+            path = tmp_path / "bench.ini"
+            path.write_text(bench)
+            bench = path
+        zyrakusb.use_simulator(bench)
+    yield switch
+    zyrakusb.use_simulator()

@@ -38,15 +38,12 @@ def test_parameter_text_carries_the_coefficients(spectrometer):
     assert "[COMMON]" in text and "coefs_a0=340" in text and "coefs_a1=0.3" in text
 
 
-def test_unready_and_missing_channels_are_refused(bench):
+def test_missing_channels_are_refused(bench):
     with pytest.raises(ValueError):
         zyrakusb.Spectrometer(32)
-    idle = zyrakusb.Spectrometer(0)
-    with pytest.raises(RuntimeError, match="ready"):
-        idle.read()
     with pytest.raises(ZyrakError) as err:
         zyrakusb.Spectrometer(5).ready(2048, 1)
-    assert err.value.code == -1 and err.value.function == "zyrakTestUSB"
+    assert err.value.function == "Spectrometer" and "no instrument on channel 5" in str(err.value)
 
 
 def test_listing_again_keeps_a_readied_channel_reading(spectrometer):

@@ -8,7 +8,10 @@ import pytest
 
 from zyrakusb import _native
 
-HEADER = os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "include", "zyrakusb.h")
+from conftest import INSTALLED, SOURCE
+
+# The installed header when an installation is under test.
+HEADER = os.path.join(INSTALLED or SOURCE, "include", "zyrakusb.h")
 
 SCALARS = {
     "int32_t": ctypes.c_int32, "uint32_t": ctypes.c_uint32, "uint16_t": ctypes.c_uint16,

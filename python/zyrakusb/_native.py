@@ -39,6 +39,8 @@ ACQUIRE = {
 
 EEPROM = {
     "zyrakReadEEPROMUSB": (c_int32, [c_char_p, c_int32]),
+    "zyrakUpdateDeviceID": (c_int32, [POINTER(c_uint32)]),
+    "zyrakGetDeviceID": (c_int32, [c_char_p, c_int32]),
     "zyrakGetCoeff": (c_int32, [_i32p, _f64p, c_int32]),
 }
 
@@ -87,31 +89,57 @@ LINUX = {
 FAMILIES = (DISCOVERY, ACQUIRE, EEPROM, TOOLBOX, COLOR, IDENT, LINUX)
 
 _lib = None
+_path = None
+
+# The soname: what the run-time linker knows the library by, and the name of the
+# link `cmake --install` puts beside the installed package.
+SONAME = "libzyrakusb.so.0"
+
+
+def candidates():
+    """Where the library is looked for, in order.
+
+    $ZYRAK_LIBRARY when set (an explicit choice, tried alone: a wrong path is an
+    error, not a reason to load some other copy); else the library beside this
+    package (the link an installation puts there); else the soname through the
+    run-time linker (ld.so.cache, LD_LIBRARY_PATH); else what
+    ctypes.util.find_library finds."""
+    explicit = os.environ.get("ZYRAK_LIBRARY")
+    if explicit:
+        return [explicit]
+    found = []
+    beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), SONAME)
+    if os.path.exists(beside):
+        found.append(beside)
+    found.append(SONAME)
+    other = ctypes.util.find_library("zyrakusb")
+    if other and other != SONAME:
+        found.append(other)
+    return found
 
 
 def library_path():
-    """The file the package loads: $ZYRAK_LIBRARY, else the installed soname."""
-    explicit = os.environ.get("ZYRAK_LIBRARY")
-    if explicit:
-        return explicit
-    # The soname is what the dynamic loader's search path (ld.so.cache,
-    # LD_LIBRARY_PATH) knows; find_library also finds an unversioned install.
-    return "libzyrakusb.so.0"
+    """The library the package has loaded (or, before the first use, would try first)."""
+    return _path if _path is not None else candidates()[0]
 
 
 def lib():
     """The loaded library with every signature declared (loaded on first use)."""
-    global _lib
+    global _lib, _path
     if _lib is None:
-        path = library_path()
-        try:
-            handle = ctypes.CDLL(path)
-        except OSError as first:
-            found = None if os.environ.get("ZYRAK_LIBRARY") else ctypes.util.find_library("zyrakusb")
-            if found is None:
-                raise OSError(f"cannot load the ZYRAKUSB library '{path}': {first}. "
-                              "Install it or set ZYRAK_LIBRARY to the path of libzyrakusb.so") from first
-            handle = ctypes.CDLL(found)
+        failures = []
+        handle = None
+        for path in candidates():
+            try:
+                handle = ctypes.CDLL(path)
+            except OSError as exc:
+                failures.append(f"{path}: {exc}")
+                continue
+            _path = path
+            break
+        if handle is None:
+            raise OSError("cannot load the ZYRAKUSB library (" + "; ".join(failures) + "). Install it "
+                          "(cmake --install), or set ZYRAK_LIBRARY to the path of libzyrakusb.so")
         for family in FAMILIES:
             for name, (restype, argtypes) in family.items():
                 fn = getattr(handle, name)

@@ -4,7 +4,7 @@ import ctypes
 
 from . import _native
 from ._arrays import doubles, encode, path_bytes, ptr, text
-from .errors import ZyrakError, check
+from .errors import check
 
 NAME_SIZE = 80  # bytes per name in the library, NUL included
 
@@ -112,6 +112,5 @@ class Project:
         code = _native.lib().zyrakClassifyModel(ctypes.byref(m), ctypes.byref(p), ctypes.byref(s), ctypes.byref(e),
                                                 ctypes.byref(st), ctypes.byref(t), ptr(values),
                                                 ctypes.byref(score), best)
-        if code < 0:
-            raise ZyrakError(code, "zyrakClassifyModel")
+        check(code, "zyrakClassifyModel")
         return text(best), score.value

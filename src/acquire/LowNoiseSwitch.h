@@ -25,7 +25,8 @@ inline constexpr uint32_t kCalibModeWaitMs = 20;
 // Refusal of a count or offset that runs past the 64 KB memory.
 inline constexpr int32_t kOutsideMemory = -2;
 
-// zyrakSetLowNoiseModeUSB: 1; -1 when the parameter text cannot be read.
+// zyrakSetLowNoiseModeUSB: 1; -1 when the defect bitmap's dump failed or the
+// parameter text cannot be read.
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch);
 // 1 (0 on UsbType 2 instruments, which have no such mode).
 int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch);
@@ -43,7 +44,9 @@ void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out);
 
 // The tables in the instrument's memory: a whole dump, then `count` bytes
 // (or doubles) from the table's offset. kOutsideMemory for counts below 1 or
-// past the memory's end.
+// past the memory's end; -1 when the dump stopped at an unanswered request
+// (outputs untouched; a writer then sends nothing back) or a write-back
+// packet did not go out.
 int32_t ReadDefectBitmap(Library& lib, int32_t ch, uint8_t* out, int32_t count);
 int32_t ReadRatioBytes(Library& lib, int32_t ch, uint8_t* out, int32_t count);
 int32_t ReadRatios(Library& lib, int32_t ch, double* out, int32_t count);

@@ -6,7 +6,7 @@
 #include "core/Library.h"
 #include "core/Status.h"
 #include "platform/NullDriver.h"
-#include "platform/sim/SimDriver.h"
+#include "sim/SimDriver.h"
 #if defined(ZYRAK_WITH_LIBUSB)
 #include "platform/libusb/LibusbDriver.h"
 #endif

@@ -46,12 +46,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull, NonNullOr(status::kRefused, data).Require(length > 0, status::kRefused),
+  return Command(channel, entry::kFull,
+                 NonNullOr(status::kRefused, data).Require(ee::BlocksFitMemory(address, length), status::kRefused),
                  [&](Library& lib) { return ee::WriteBlock(lib, channel, address, data, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull, NonNullOr(status::kRefused, buffer).Require(length > 0, status::kRefused),
+  return Command(channel, entry::kFull,
+                 NonNullOr(status::kRefused, buffer).Require(ee::BlocksFitMemory(address, length), status::kRefused),
                  [&](Library& lib) { return ee::ReadBlock(lib, channel, address, buffer, length); });
 }
 
@@ -145,16 +147,14 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, NonNull(code), [&](Library& lib) -> int32_t {
-    ee::SetRegisterCCode(lib, channel, code);
-    return 1;
-  });
+  return Command(channel, entry::kFull, NonNull(code),
+                 [&](Library& lib) { return ee::SetRegisterCCode(lib, channel, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, NonNull(code), [&](Library& lib) -> int32_t {
-    ee::SetRegisterCCode(lib, channel, code);
-    return lib.lastStatus;
+    const int32_t r = ee::SetRegisterCCode(lib, channel, code);
+    return r < 0 ? r : lib.lastStatus;
   });
 }
 

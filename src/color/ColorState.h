@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "color/ColorTableCache.h"
+
 namespace zyrak::color {
 
 // Table geometry shared by the file, the state and the algorithms.
@@ -43,7 +45,8 @@ struct ColorState {
   double step = 0;
 
   // Tables from the colour table file; a block that could not be read keeps
-  // what it held.
+  // what it held. Only the table loading (and the power functions' first
+  // read of V(λ) / V′(λ)) write them, keeping `loaded` in step.
   std::array<double, kTableRows * 3> observer{};  // x̄ ȳ z̄ of the last observer read
   std::array<double, kTableRows * 2> locus{};     // spectral locus (x, y)
   std::array<double, kIlluminantRows> illuminant{};
@@ -64,6 +67,10 @@ struct ColorState {
 
   // Planckian radiator at the last correlated colour temperature, 300..830 nm.
   std::array<double, kIlluminantRows> reference{};
+
+  // The decoded table file, and which of its blocks the arrays above hold.
+  ColorTableCache tableFile;
+  LoadedTables loaded;
 };
 
 }  // namespace zyrak::color

@@ -1,5 +1,7 @@
 #include "color/ColorTableFile.h"
 
+#include <dlfcn.h>
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,10 @@
 
 #ifndef ZYRAK_DATA_INSTALL_DIR
 #define ZYRAK_DATA_INSTALL_DIR "/usr/local/share/zyrakusb"
+#endif
+// The data directory seen from the directory the library is installed in.
+#ifndef ZYRAK_DATA_FROM_LIBRARY_DIR
+#define ZYRAK_DATA_FROM_LIBRARY_DIR "../share/zyrakusb"
 #endif
 
 namespace zyrak::color {
@@ -20,19 +26,38 @@ bool IsFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
-double DoubleFromLittleEndian(const uint8_t* b) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
-  return std::bit_cast<double>(bits);
-}
-
 }  // namespace
+
+void DecodeLittleEndianDoubles(const uint8_t* bytes, int32_t count, double* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, bytes, static_cast<size_t>(count) * 8);
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      uint64_t bits = 0;
+      for (int b = 7; b >= 0; --b) bits = (bits << 8) | bytes[static_cast<size_t>(i) * 8 + b];
+      out[i] = std::bit_cast<double>(bits);
+    }
+  }
+}
 
 std::string FindColorTable() {
   if (IsFile(kColorTableName)) return kColorTableName;
   if (const char* dir = std::getenv("ZYRAK_DATA_DIR"); dir != nullptr && *dir != '\0') {
     const auto p = std::filesystem::path(dir) / kColorTableName;
     if (IsFile(p)) return p.string();
+  }
+  // An installed tree may have been installed under any prefix or moved: the
+  // table is looked for relative to where this library really is (links
+  // resolved, so a link to it from elsewhere, e.g. in the Python package,
+  // still leads to the real installation) before the configured directory.
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&FindColorTable), &self) != 0 && self.dli_fname != nullptr) {
+    std::error_code ec;
+    const auto library = std::filesystem::canonical(self.dli_fname, ec);
+    if (!ec) {
+      const auto p = library.parent_path() / ZYRAK_DATA_FROM_LIBRARY_DIR / kColorTableName;
+      if (IsFile(p)) return p.lexically_normal().string();
+    }
   }
   const auto installed = std::filesystem::path(ZYRAK_DATA_INSTALL_DIR) / kColorTableName;
   if (IsFile(installed)) return installed.string();
@@ -47,7 +72,7 @@ bool ReadTableBlock(const std::string& path, TableBlock block, double* out) {
   in.seekg(block.offset);
   in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(bytes));
   if (!in || static_cast<size_t>(in.gcount()) != bytes) return false;
-  for (int32_t i = 0; i < block.count; ++i) out[i] = DoubleFromLittleEndian(&raw[static_cast<size_t>(i) * 8]);
+  DecodeLittleEndianDoubles(raw.data(), block.count, out);
   return true;
 }
 

@@ -39,6 +39,9 @@ static_assert(kPhotopicBlock.offset == kIlluminantD65Block.offset + kIlluminantD
 // original system and the caller reports it.
 std::string FindColorTable();
 
+// count little-endian doubles from `bytes` into out.
+void DecodeLittleEndianDoubles(const uint8_t* bytes, int32_t count, double* out);
+
 // Reads one block into out[0..count). False when the file cannot be opened or
 // holds fewer bytes than the block needs; `out` is then left untouched, so a
 // short or missing file never leaves a half-replaced table.

@@ -12,13 +12,15 @@ namespace {
 
 template <size_t Rows>
 int32_t LuminousPower(ColorState& state, Ui& ui, const std::string& tablePath, TableBlock block,
-                      std::array<double, Rows>& curve, int firstNm, double efficacy, int32_t start, int32_t end,
+                      std::array<double, Rows>& curve, uint64_t& held, int firstNm, double efficacy, int32_t start, int32_t end,
                       int32_t step, const double* spectrum, double& radiometric, double& luminous) {
   const int32_t status = SetSampling(state, start, end, step);
   if (status != 1) return status;
-  if (std::all_of(curve.begin(), curve.end(), [](double v) { return v == 0; }) &&
-      !ReadTableBlock(tablePath, block, curve.data())) {
-    ui.Message(kCannotOpenMessage);
+  if (std::all_of(curve.begin(), curve.end(), [](double v) { return v == 0; })) {
+    if (ReadTableBlock(tablePath, block, curve.data()))
+      held = 0;  // read past the table cache: what the array holds is no longer known
+    else
+      ui.Message(kCannotOpenMessage);
   }
   radiometric = 0;
   luminous = 0;
@@ -36,13 +38,13 @@ int32_t LuminousPower(ColorState& state, Ui& ui, const std::string& tablePath, T
 
 int32_t PhotopicPower(ColorState& state, Ui& ui, const std::string& tablePath, int32_t start, int32_t end,
                       int32_t step, const double* spectrum, double& radiometric, double& photometric) {
-  return LuminousPower(state, ui, tablePath, kPhotopicBlock, state.photopic, kTableFirstNm, kPhotopicEfficacy,
+  return LuminousPower(state, ui, tablePath, kPhotopicBlock, state.photopic, state.loaded.photopic, kTableFirstNm, kPhotopicEfficacy,
                        start, end, step, spectrum, radiometric, photometric);
 }
 
 int32_t ScotopicPower(ColorState& state, Ui& ui, const std::string& tablePath, int32_t start, int32_t end,
                       int32_t step, const double* spectrum, double& radiometric, double& scotopic) {
-  return LuminousPower(state, ui, tablePath, kScotopicBlock, state.scotopic, kScotopicFirstNm, kScotopicEfficacy,
+  return LuminousPower(state, ui, tablePath, kScotopicBlock, state.scotopic, state.loaded.scotopic, kScotopicFirstNm, kScotopicEfficacy,
                        start, end, step, spectrum, radiometric, scotopic);
 }
 

@@ -17,6 +17,22 @@ constexpr std::array<std::array<double, 4>, 5> kWhitePoints{{
     {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0},
 }};
 
+// The stamp of the equal-energy illuminant, which comes from no file
+// (generation 0 is never a file's).
+constexpr uint64_t kEqualEnergy = 1;
+
+// Puts one block of the file into `out` unless `held` says out already holds
+// it. False when there is no file or it is too short for the block; out and
+// held are then as they were.
+bool LoadBlock(const ColorTableImage* file, TableBlock block, uint64_t& held, double* out) {
+  if (file == nullptr) return false;
+  const uint64_t stamp = (file->Generation() << 20) | static_cast<uint64_t>(block.offset);
+  if (held == stamp) return true;
+  if (!file->Read(block.offset, block.count, out)) return false;
+  held = stamp;
+  return true;
+}
+
 }  // namespace
 
 void SetWhitePoint(ColorState& state, uint32_t illuminant, int32_t observer) {
@@ -27,35 +43,48 @@ void SetWhitePoint(ColorState& state, uint32_t illuminant, int32_t observer) {
 
 void LoadColorTables(ColorState& state, Ui& ui, const std::string& path, int32_t mode,
                      uint32_t illuminant, int32_t observer) {
+  const ColorTableImage* file = state.tableFile.Current(path);
+  LoadedTables& held = state.loaded;
   if (observer == 0 || observer == 1) {
-    if (!ReadTableBlock(path, observer == 0 ? kObserver2Block : kObserver10Block, state.observer.data())) {
+    if (!LoadBlock(file, observer == 0 ? kObserver2Block : kObserver10Block, held.observer, state.observer.data())) {
       ui.Message(kCannotOpenMessage);
       return;
     }
   }
-  // W is rebuilt from the plain observer table every time rather than
-  // multiplied in place: with an observer value that reads nothing, the
-  // illuminant would otherwise be applied again on every call.
-  state.weights = state.observer;
 
   if (illuminant <= 3) {
     const TableBlock block = illuminant <= 1 ? kIlluminantABlock : kIlluminantD65Block;
-    if (!ReadTableBlock(path, block, state.illuminant.data())) ui.Message(kCannotOpenMessage);
-  } else if (illuminant == 4) {
+    if (!LoadBlock(file, block, held.illuminant, state.illuminant.data())) ui.Message(kCannotOpenMessage);
+  } else if (illuminant == 4 && held.illuminant != kEqualEnergy) {
     state.illuminant.fill(1.0);
+    held.illuminant = kEqualEnergy;
   }
 
-  if (mode == 0) {
-    for (int k = 0; k < kTableRows; ++k) {
-      const double s = state.illuminant[k + kTableFirstNm - kIlluminantFirstNm];
-      for (int c = 0; c < 3; ++c) state.weights[k * 3 + c] *= s;
+  // W is rebuilt from the plain observer table rather than multiplied in
+  // place: with an observer value that reads nothing, the illuminant would
+  // otherwise be applied again on every call. It is rebuilt only when the
+  // tables it comes from are not the ones it was built from (or unknown).
+  const bool withIlluminant = mode == 0;
+  const bool current = held.observer != 0 && held.weightsObserver == held.observer &&
+                       held.weightsWithIlluminant == withIlluminant &&
+                       (!withIlluminant || (held.illuminant != 0 && held.weightsIlluminant == held.illuminant));
+  if (!current) {
+    state.weights = state.observer;
+    if (withIlluminant) {
+      for (int k = 0; k < kTableRows; ++k) {
+        const double s = state.illuminant[k + kTableFirstNm - kIlluminantFirstNm];
+        for (int c = 0; c < 3; ++c) state.weights[k * 3 + c] *= s;
+      }
     }
+    held.weightsObserver = held.observer;
+    held.weightsIlluminant = withIlluminant ? held.illuminant : 0;
+    held.weightsWithIlluminant = withIlluminant;
   }
 
-  const bool ok = ReadTableBlock(path, kPhotopicBlock, state.photopic.data()) &&
-                  ReadTableBlock(path, kScotopicBlock, state.scotopic.data()) &&
-                  ReadTableBlock(path, kSamplesBlock, state.samples.data()) &&
-                  ReadTableBlock(path, observer == 0 ? kLocus2Block : kLocus10Block, state.locus.data());
+  const bool ok = LoadBlock(file, kPhotopicBlock, held.photopic, state.photopic.data()) &&
+                  LoadBlock(file, kScotopicBlock, held.scotopic, state.scotopic.data()) &&
+                  LoadBlock(file, kSamplesBlock, held.samples, state.samples.data()) &&
+                  LoadBlock(file, observer == 0 ? kLocus2Block : kLocus10Block, held.locus, state.locus.data());
   if (!ok) ui.Message(kCannotOpenMessage);
 }
 

@@ -1,6 +1,7 @@
-// Loading the colour tables for one colour calculation. Every block is read
-// afresh on each call, so a colour table replaced while the program runs is
-// picked up at the next calculation.
+// Loading the colour tables for one colour calculation, from the decoded
+// table file the colour state keeps (ColorTableCache.h): the file is looked
+// at on every call and read again when it changed, so a colour table
+// replaced while the program runs is picked up at the next calculation.
 #pragma once
 
 #include <cstdint>

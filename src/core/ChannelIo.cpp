@@ -1,6 +1,9 @@
 #include "core/ChannelIo.h"
 
+#include <algorithm>
+
 #include "core/Library.h"
+#include "usb/CUsbDevice.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak {
@@ -12,6 +15,19 @@ DeviceLink& Link(Library& lib, int32_t ch) { return lib.channels[static_cast<siz
 int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
   if (!ValidChannel(ch)) return 0;
   return ExchangePacket(Link(lib, ch), *lib.clock, packet, direction, length);
+}
+
+bool ExchangeOk(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
+  if (!ValidChannel(ch) || packet == nullptr) return false;
+  DeviceLink& link = Link(lib, ch);
+  EnsureOpened(link, *lib.clock);
+  CUsbDevice* dev = link.device.get();
+  if (dev == nullptr) return false;
+  CCyBulkEndPoint* ep = direction == kToInstrument ? dev->BulkOutEndPt : dev->BulkInEndPt;
+  if (ep == nullptr) return false;
+  const int32_t wanted = std::clamp<int32_t>(length, 0, kPacketSize);
+  int32_t moved = wanted;
+  return ep->TransferData(packet, moved) && moved == wanted;
 }
 
 void EnsureOpened(Library& lib, int32_t ch) {

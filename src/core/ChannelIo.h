@@ -15,6 +15,10 @@ class Library;
 // ExchangePacket on the channel's link. 0 for a channel outside the table or a
 // null packet.
 int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length = 64);
+// The same exchange, true only when the transfer completed without error
+// (no time-out, stall or unplug) and moved all `length` bytes. Code that must
+// not act on an answer that never came (the EEPROM work) asks this one.
+bool ExchangeOk(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length = 64);
 void EnsureOpened(Library& lib, int32_t ch);
 int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length = 64);
 void StopRequestType2(Library& lib, int32_t ch);

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/InstrumentClass.h"
+
 namespace zyrak {
 
 class Library;
 
-inline constexpr uint16_t kInstrumentVendorId = 0x7A2E;
 inline constexpr uint16_t kFirstProductId = 0x2EA0;
 inline constexpr uint16_t kLastProductId = 0x2EDE;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dsp/ExportSegments.h"
 #include "dsp/Polynomial.h"
 #include "platform/Ui.h"
 
@@ -12,7 +13,6 @@ namespace zyrak::dsp {
 
 namespace {
 
-constexpr int32_t kSegments = 10;
 constexpr int32_t kSampleStep = 10;
 
 // Truncates toward zero when the value fits an int32_t; NaN and values
@@ -21,16 +21,6 @@ int32_t TruncateOr(double v, int32_t fallback) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return fallback;
   return static_cast<int32_t>(v);
 }
-
-// The segment a fractional segment position falls in: truncated toward zero
-// and limited to the ten segments (NaN goes to the first).
-int32_t SegmentOf(double position) {
-  if (!(position > 0.0)) return 0;
-  if (position >= kSegments - 1) return kSegments - 1;
-  return static_cast<int32_t>(position);
-}
-
-using Cubic = std::array<double, 4>;
 
 }  // namespace
 
@@ -66,12 +56,12 @@ int32_t DataExport(const int32_t* params, const ExportCoefficients& coefs, bool 
   // Ten segments, each a least-squares cubic from axis value back to pixel
   // over every tenth pixel of the segment plus one closing sample: the next
   // sample position, kept inside the spectrum for the last segment.
-  const int32_t segmentWidth = pixels / kSegments;
+  const int32_t segmentWidth = pixels / kExportSegments;
   const int32_t samples = segmentWidth / kSampleStep;
-  std::array<Cubic, kSegments> segment{};
+  std::array<SegmentCubic, kExportSegments> segment{};
   std::vector<double> axis(static_cast<size_t>(samples) + 1);
   std::vector<double> pixel(static_cast<size_t>(samples) + 1);
-  for (int32_t k = 0; k < kSegments; ++k) {
+  for (int32_t k = 0; k < kExportSegments; ++k) {
     const int32_t base = k * segmentWidth;
     for (int32_t j = 0; j <= samples; ++j) {
       int32_t p = base + kSampleStep * j;
@@ -79,27 +69,39 @@ int32_t DataExport(const int32_t* params, const ExportCoefficients& coefs, bool 
       pixel[j] = p;
       axis[j] = PolyCalc(forward, 3, p);
     }
-    PolyFit(axis.data(), pixel.data(), samples + 1, segment[k].data(), 3);
+    segment[k] = FitSegment(axis, pixel);
   }
 
+  const SegmentFinder finder(inverse, segmentWidth);
   const bool ascending = startX < endX;
-  for (int64_t i = 0; i < count; ++i) {
-    const double step = static_cast<double>(i) * incX;
-    const double x = ascending ? startX + step : startX - step;
-    double v = x;
-    if (option == kAxisWavenumber) {
-      v = 1e7 / x;
-    } else if (option == kAxisRamanShift && !direct) {
-      v = 1e7 / (laser - x);
+  // One loop per kind of axis, so that the choice is not made per point.
+  // Along an axis the segment changes only nine times: each point is first
+  // mapped with the segment of the point before and mapped again when its
+  // own segment differs, so the mapping need not wait for the segment.
+  auto resample = [&](auto axisValue) {
+    int32_t current = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      const double step = static_cast<double>(i) * incX;
+      const double v = axisValue(ascending ? startX + step : startX - step);
+      double p = segment[current].PixelAt(v);
+      if (const int32_t k = finder.Find(v); k != current) {
+        current = k;
+        p = segment[k].PixelAt(v);
+      }
+      const int32_t index = TruncateOr(p, -1);
+      if (index >= 0 && index <= pixels - 2) {
+        out[i] = (p - index) * (spectrum[index + 1] - spectrum[index]) + spectrum[index];
+      } else if (index == pixels - 1) {
+        out[i] = spectrum[index];
+      }
     }
-    const int32_t k = SegmentOf(PolyCalc(inverse, 3, v) / segmentWidth);
-    const double p = PolyCalc(segment[k].data(), 3, v);
-    const int32_t index = TruncateOr(p, -1);
-    if (index >= 0 && index <= pixels - 2) {
-      out[i] = (p - index) * (spectrum[index + 1] - spectrum[index]) + spectrum[index];
-    } else if (index == pixels - 1) {
-      out[i] = spectrum[index];
-    }
+  };
+  if (option == kAxisWavenumber) {
+    resample([](double x) { return 1e7 / x; });
+  } else if (option == kAxisRamanShift && !direct) {
+    resample([laser](double x) { return 1e7 / (laser - x); });
+  } else {
+    resample([](double x) { return x; });
   }
   outCount = static_cast<int32_t>(count);
   return 1;

@@ -1,5 +1,6 @@
 #include "dsp/Derivative.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -114,24 +115,38 @@ int32_t DifferentiateDouble(int32_t interval, const double* y, const double* x, 
     return -1;
   }
 
-  DoubleVector ny(n);
-  for (int32_t i = 0; i < n; ++i) ny[i] = 0.0;
   double maximum = -65535.0;
   for (int32_t i = 1; i <= n - 2; ++i)
     if (y[i] > maximum) maximum = y[i];
-  if (maximum != 0.0)
-    for (int32_t i = 1; i <= n - 2; ++i) ny[i] = y[i] / maximum;
 
-  for (int32_t j = 1; j <= n - 2; ++j) {
-    // The partner point of the last k - 1 outputs lies past the data; they
-    // get 0.0, the same value as a flat step.
-    if (j + k > n - 1) {
-      out[j] = 0.0;
-      continue;
+  // The quotient reads the spectrum normalised by that maximum over the
+  // interior points 1 .. n - 2, and as 0.0 at both ends (and everywhere when
+  // the maximum is 0). The normalised values are made a block at a time into
+  // a small buffer instead of an n-long copy: a block's outputs need its own
+  // points and the k after it. A block reads the spectrum only from its own
+  // first point on, so out may be y or x itself.
+  const bool scaled = maximum != 0.0;
+  constexpr int32_t kBlock = 1024;
+  double normalised[kBlock + 20];
+  // The partner point of the last k - 1 outputs lies past the data; they
+  // get 0.0, the same value as a flat step.
+  const int32_t lastWithPartner = n - 1 - k;
+  for (int32_t first = 1; first <= lastWithPartner; first += kBlock) {
+    const int32_t end = std::min(first + kBlock, lastWithPartner + 1);  // outputs [first, end)
+    const int32_t needed = end + k;                                       // normalised [first, needed)
+    const int32_t interiorEnd = std::min(needed, n - 1);
+    if (scaled) {
+      for (int32_t i = first; i < interiorEnd; ++i) normalised[i - first] = y[i] / maximum;
+    } else {
+      std::fill(normalised, normalised + (interiorEnd - first), 0.0);
     }
-    const double dx = x[j + k] - x[j];
-    out[j] = dx == 0.0 ? 0.0 : (ny[j + k] - ny[j]) / dx;
+    std::fill(normalised + (interiorEnd - first), normalised + (needed - first), 0.0);
+    for (int32_t j = first; j < end; ++j) {
+      const double dx = x[j + k] - x[j];
+      out[j] = dx == 0.0 ? 0.0 : (normalised[j - first + k] - normalised[j - first]) / dx;
+    }
   }
+  for (int32_t j = std::max(lastWithPartner + 1, 1); j <= n - 2; ++j) out[j] = 0.0;
   return 1;
 }
 

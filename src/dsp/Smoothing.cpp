@@ -68,8 +68,8 @@ constexpr std::array<SavitzkyGolayWeights, 4> kSavitzkyGolayTables{{
 
 template <int W>
 void SavitzkyGolayFixed(std::span<double> data) {
-  const SavitzkyGolayWeights& t = kSavitzkyGolayTables[W - 2];
-  FilterInPlace(data, W, [&t](const double* c) {
+  static constexpr SavitzkyGolayWeights t = kSavitzkyGolayTables[W - 2];
+  FilterInPlace(data, W, [](const double* c) {
     double sum = t.weights[0] * (c[-W] + c[W]);
     for (int d = W - 1; d >= 1; --d) sum += t.weights[W - d] * (c[-d] + c[d]);
     sum += t.weights[W] * c[0];

@@ -1,6 +1,8 @@
 #include "eeprom/ChannelParameters.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/Library.h"
 #include "core/Status.h"
@@ -18,6 +20,17 @@ constexpr int32_t kMaxBadPixels = 63;
 bool DoubledPixels(int32_t inputMode) {
   return inputMode == 14 || inputMode == 24 || inputMode == 25 || inputMode == 26;
 }
+// The section holding the model's time base: the one the table names for the
+// type code; when the instrument's text has no such section (the table's
+// names are not the factory's), the one section of the text that holds
+// "inttime_base", if exactly one does. Codes outside the table have none.
+std::string ModelSection(const ParameterFile& file, int32_t code) {
+  std::string named = ModelSectionFor(code);
+  if (named.empty() || file.HasSection(named)) return named;
+  const std::vector<std::string> holding = file.SectionsHolding("inttime_base");
+  return holding.size() == 1 ? holding.front() : named;
+}
+
 }  // namespace
 
 int32_t LoadChannelParameters(Library& lib, int32_t ch) {
@@ -61,7 +74,7 @@ int32_t LoadTimeBase(Library& lib, int32_t ch) {
   if (file.Load() <= 0) return status::kFailed;
 
   const int32_t code = file.Int("spectrometer_type", "SPECTROMETER");
-  const std::string section = ModelSectionName(code);
+  const std::string section = ModelSection(file, code);
   int32_t base = file.Int("inttime_base", section);
   const int32_t unit = file.Int("inttime_unit", section);
   const int32_t ln = file.Int("lnmode", "COMMON");

@@ -1,14 +1,15 @@
 #include "eeprom/IdentityCodes.h"
 
+#include <array>
 #include <cstring>
 
+#include "core/ChannelIo.h"
 #include "core/Library.h"
 #include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "eeprom/ParameterAccessors.h"
-#include "core/ChannelIo.h"
-#include "usb/Opcodes.h"
 #include "usb/Dialect.h"
+#include "usb/Opcodes.h"
 
 namespace zyrak::eeprom {
 
@@ -25,26 +26,28 @@ void CopyCode(uint8_t* dst, const char* code, size_t size) {
   std::memcpy(dst, code, strnlen(code, size));
 }
 
-void KeepCCode(ChannelRow& row, const char* code) {
-  if (row.deviceIdBlock) std::memcpy(row.deviceIdBlock->data(), code, 4);
+// The code found goes to the caller and to the channel's block.
+void HandOverCCode(ChannelRow& row, const std::array<char, 4>& found, char* code) {
+  std::memcpy(code, found.data(), found.size());
+  if (row.deviceIdBlock) std::memcpy(row.deviceIdBlock->data(), found.data(), found.size());
 }
 
-void KeepHardwareCode(ChannelRow& row, const char* code) {
-  if (row.hardwareCodeBlock) std::memcpy(row.hardwareCodeBlock->data(), code, 10);
+void HandOverHardwareCode(ChannelRow& row, const std::array<char, 10>& found, char* code) {
+  std::memcpy(code, found.data(), found.size());
+  if (row.hardwareCodeBlock) std::memcpy(row.hardwareCodeBlock->data(), found.data(), found.size());
 }
 
-// The first four bytes of the parameter text's "c_code".
-void TextCCode(Library& lib, int32_t ch, char* code) {
+// The first four bytes of the parameter text's "c_code"; false when the text
+// cannot be read.
+bool TextCCode(Library& lib, int32_t ch, std::array<char, 4>& code) {
   char text[6] = {};
-  GetTextCCode(lib, ch, text);
-  std::memcpy(code, text, 4);
+  if (!ReadTextCode(lib, ch, "c_code", "COMMON", text, sizeof text)) return false;
+  std::memcpy(code.data(), text, code.size());
+  return true;
 }
 
-// The parameter text's "Hardware Code" (zeros when the text cannot be read).
-void TextHardwareCode(Library& lib, int32_t ch, char* code) {
-  char text[10] = {};
-  GetTextHardwareCode(lib, ch, text);
-  std::memcpy(code, text, 10);
+bool TextHardwareCode(Library& lib, int32_t ch, std::array<char, 10>& code) {
+  return ReadTextCode(lib, ch, "Hardware Code", "EEPROM", code.data(), code.size());
 }
 
 }  // namespace
@@ -52,71 +55,76 @@ void TextHardwareCode(Library& lib, int32_t ch, char* code) {
 int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   Packet& pk = lib.sharedPacket;
+  std::array<char, 4> found{};
   bool valid = false;
   const CodeStore store = DialectOf(row).codeStore;
   if (store == CodeStore::kRegisters) {
     pk[0] = op::kReadRegisters;
     pk[1] = 0;
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
-    ExchangePacket(lib, ch, pk.data(), kFromInstrument);
-    std::memcpy(code, &pk[kCCodeRegister], 4);
+    if (!ExchangeOk(lib, ch, pk.data(), kToInstrument) || !ExchangeOk(lib, ch, pk.data(), kFromInstrument))
+      return status::kFailed;
+    std::memcpy(found.data(), &pk[kCCodeRegister], found.size());
     valid = pk[kCCodeRegister] >= 'A' && pk[kCCodeRegister] != 0xFF;
   } else if (store == CodeStore::kIdentityBlock) {
-    ReadIdentityBlock(lib, ch);
-    std::memcpy(code, &pk[kCCodeOffset], 4);
+    if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
+    std::memcpy(found.data(), &pk[kCCodeOffset], found.size());
     valid = pk[kCCodeOffset] >= 'A';
   } else {
     return 1;
   }
-  if (!valid) TextCCode(lib, ch, code);
-  KeepCCode(row, code);
+  // No valid code in the register and no text to fall back on: nothing is known.
+  if (!valid && !TextCCode(lib, ch, found)) return status::kFailed;
+  HandOverCCode(row, found, code);
   return 1;
 }
 
-void SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+int32_t SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
   Packet& pk = lib.sharedPacket;
-  const CodeStore store = DialectOf(row).codeStore;
+  const CodeStore store = DialectOf(lib, ch).codeStore;
   if (store == CodeStore::kRegisters) {
     pk[0] = op::kWriteRegisters;
     pk[1] = kCCodeRegister;
     pk[2] = 4;
     CopyCode(&pk[3], code, 4);
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
-  } else if (store == CodeStore::kIdentityBlock) {
-    ReadIdentityBlock(lib, ch);
-    CopyCode(&pk[kCCodeOffset], code, 6);
-    WriteIdentityBlock(lib, ch);
+    return ExchangeOk(lib, ch, pk.data(), kToInstrument) ? 1 : status::kFailed;
   }
+  if (store == CodeStore::kIdentityBlock) {
+    // The block also holds the channel number, laser limits and calibration
+    // words: it goes back only as the instrument just gave it.
+    if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
+    CopyCode(&pk[kCCodeOffset], code, 6);
+    return WriteIdentityBlock(lib, ch) ? 1 : status::kFailed;
+  }
+  return 1;
 }
 
 int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallBack) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   const CodeStore store = DialectOf(row).codeStore;
+  std::array<char, 10> found{};
   if (store == CodeStore::kRegisters) {
     // The registers hold no hardware code: only the parameter text has one.
     if (!fallBack) return status::kBadChannel;
-    TextHardwareCode(lib, ch, code);
-    KeepHardwareCode(row, code);
+    if (!TextHardwareCode(lib, ch, found)) return status::kFailed;
+    HandOverHardwareCode(row, found, code);
     return 1;
   }
   if (store != CodeStore::kIdentityBlock) return 1;
-  ReadIdentityBlock(lib, ch);
+  if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
   const Packet& pk = lib.sharedPacket;
-  std::memcpy(code, &pk[kHardwareCodeOffset], 10);
-  if (fallBack && pk[kHardwareCodeOffset] < '0') TextHardwareCode(lib, ch, code);
-  KeepHardwareCode(row, code);
+  std::memcpy(found.data(), &pk[kHardwareCodeOffset], found.size());
+  if (fallBack && pk[kHardwareCodeOffset] < '0' && !TextHardwareCode(lib, ch, found)) return status::kFailed;
+  HandOverHardwareCode(row, found, code);
   return 1;
 }
 
 int32_t SetRegisterHardwareCode(Library& lib, int32_t ch, const char* code) {
   if (DialectOf(lib, ch).codeStore != CodeStore::kIdentityBlock) return 1;
-  ReadIdentityBlock(lib, ch);
+  if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
   Packet& pk = lib.sharedPacket;
   CopyCode(&pk[kHardwareCodeOffset], code, 10);
   pk[kHardwareCodeOffset + 10] = 0;
-  WriteIdentityBlock(lib, ch);
-  return 1;
+  return WriteIdentityBlock(lib, ch) ? 1 : status::kFailed;
 }
 
 }  // namespace zyrak::eeprom

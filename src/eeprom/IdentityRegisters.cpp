@@ -9,17 +9,17 @@
 
 namespace zyrak::eeprom {
 
-void ReadVidPid(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
+bool ReadVidPid(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
   Packet& pk = lib.sharedPacket;
   pk[0] = op::kReadRegisters;
   pk[1] = 0;
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
-  ExchangePacket(lib, ch, pk.data(), kFromInstrument);
+  if (!ExchangeOk(lib, ch, pk.data(), kToInstrument) || !ExchangeOk(lib, ch, pk.data(), kFromInstrument)) return false;
   vendorId = pk[1] + 256 * pk[2];
   productId = pk[3] + 256 * pk[4];
+  return true;
 }
 
-void WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
+bool WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
   Packet& pk = lib.sharedPacket;
   const uint8_t header[] = {op::kWriteRegisters,
                             0,
@@ -33,28 +33,27 @@ void WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) 
                             0x20,
                             0x08};
   std::copy(std::begin(header), std::end(header), pk.begin());
-  if (!lib.ui.Confirm("The VID PID will be changed!")) return;
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
+  if (!lib.ui.Confirm("The VID PID will be changed!")) return true;
+  return ExchangeOk(lib, ch, pk.data(), kToInstrument);
 }
 
-void WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
+bool WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
   Packet& pk = lib.sharedPacket;
   pk[0] = op::kSetChannelNo;
   pk[1] = number;
-  if (!lib.ui.Confirm("The channel number will be changed!")) return;
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
+  if (!lib.ui.Confirm("The channel number will be changed!")) return true;
+  return ExchangeOk(lib, ch, pk.data(), kToInstrument);
 }
 
-void ReadIdentityBlock(Library& lib, int32_t ch) {
+bool ReadIdentityBlock(Library& lib, int32_t ch) {
   Packet& pk = lib.sharedPacket;
   pk[0] = op::kReadIdentity;
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
-  ExchangePacket(lib, ch, pk.data(), kFromInstrument);
+  return ExchangeOk(lib, ch, pk.data(), kToInstrument) && ExchangeOk(lib, ch, pk.data(), kFromInstrument);
 }
 
-void WriteIdentityBlock(Library& lib, int32_t ch) {
+bool WriteIdentityBlock(Library& lib, int32_t ch) {
   lib.sharedPacket[0] = op::kWriteIdentity;
-  ExchangePacket(lib, ch, lib.sharedPacket.data(), kToInstrument);
+  return ExchangeOk(lib, ch, lib.sharedPacket.data(), kToInstrument);
 }
 
 }  // namespace zyrak::eeprom

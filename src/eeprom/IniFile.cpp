@@ -18,6 +18,23 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// A section line starts with '[' (blanks before it are trimmed already); the
+// name runs to the first ']'. A '[' further on belongs to a key's value
+// ("Hardware Code=AB[1]") and must not turn the line into a section.
+bool IsSectionLine(const std::string& line) { return !line.empty() && line[0] == '['; }
+
+// A record that is in effect: not commented out.
+bool Active(const IniRecord& r) { return r.Marker == ' '; }
+
+// The record a lookup of section and key finds: the first one in effect, else
+// the first commented-out one.
+template <class It>
+It FindMatch(It begin, It end, const std::string& key, const std::string& section) {
+  const auto match = [&](const IniRecord& r) { return r.Section == section && r.Key == key; };
+  const It active = std::find_if(begin, end, [&](const IniRecord& r) { return match(r) && Active(r); });
+  return active != end ? active : std::find_if(begin, end, match);
+}
+
 // A record with neither section nor key: a line that was no INI line at all,
 // or the holder of comments below the last record. Written back as its
 // comments only.
@@ -36,15 +53,19 @@ std::vector<IniRecord> CIniFile::ParseText(const std::string& text) {
     if (line.empty()) continue;
     IniRecord r;
     if (line[0] == '#' || line[0] == ';') {
-      if (line.find('[') == std::string::npos && line.find('=') == std::string::npos) {
+      const std::string rest = Trim(line.substr(1));
+      // A commented line is a commented-out record only when what follows
+      // the marker is a section or key line; any other is a comment, kept
+      // as it stands ("; see [manual]" names no section).
+      if (!IsSectionLine(rest) && rest.find('=') == std::string::npos) {
         pending += line;
         pending += '\n';
         continue;
       }
       r.Marker = line[0];
-      line = Trim(line.substr(1));
+      line = rest;
     }
-    if (line.find('[') != std::string::npos) {
+    if (IsSectionLine(line)) {
       std::string name = line.substr(1);
       const size_t close = name.find(']');
       if (close != std::string::npos) name.erase(close);
@@ -114,8 +135,7 @@ std::vector<IniRecord> CIniFile::FindRecord(const std::string& key, const std::s
                                             const std::string& fileName) {
   std::vector<IniRecord> records;
   LoadRecords(fileName, records);
-  const auto it = std::find_if(records.begin(), records.end(),
-                               [&](const IniRecord& r) { return r.Section == section && r.Key == key; });
+  const auto it = FindMatch(records.begin(), records.end(), key, section);
   if (it == records.end()) return {};
   return {*it};
 }
@@ -146,10 +166,14 @@ bool CIniFile::WriteValue(const std::string& key, const std::string& value, cons
   } else if (!HasKey(key, section, fileName)) {
     const auto first = std::find_if(records.begin(), records.end(), inSection);
     records.insert(std::next(first), IniRecord{"", ' ', section, key, value});
-  } else {
-    const auto it = std::find_if(records.begin(), records.end(),
-                                 [&](const IniRecord& r) { return r.Section == section && r.Key == key; });
+  } else if (const auto it = FindMatch(records.begin(), records.end(), key, section); Active(*it)) {
     it->Value = value;
+  } else {
+    // Only a commented-out line holds the key: it stays as it is, and the
+    // value goes on a line of its own beside it. Filling the commented line
+    // would leave the value out of effect, and the dialect-2 writer drops
+    // ';' lines: both values would be lost.
+    records.insert(std::next(it), IniRecord{"", ' ', section, key, value});
   }
   return SaveRecords(fileName, records);
 }

@@ -29,11 +29,13 @@ class CIniFile {
   // The value, or empty text when the file, the section or the key is missing.
   static std::string ReadValue(const std::string& key, const std::string& section, const std::string& fileName);
   // Sets one value; never creates the file. True when the file was written.
+  // A key found only commented out gets an active line after that one.
   static bool WriteValue(const std::string& key, const std::string& value, const std::string& section,
                          const std::string& fileName);
   static bool HasSection(const std::string& section, const std::string& fileName);
   static bool HasKey(const std::string& key, const std::string& section, const std::string& fileName);
-  // A copy of the first record with that section and key, or an empty list.
+  // A copy of the record with that section and key, or an empty list: the
+  // first one in effect, else the first commented-out one.
   static std::vector<IniRecord> FindRecord(const std::string& key, const std::string& section,
                                            const std::string& fileName);
 

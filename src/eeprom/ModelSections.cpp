@@ -1,12 +1,20 @@
 #include "eeprom/ModelSections.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#ifndef ZYRAK_DATA_INSTALL_DIR
+#define ZYRAK_DATA_INSTALL_DIR "/usr/local/share/zyrakusb"
+#endif
 
 namespace zyrak::eeprom {
 
 namespace {
 
-// Type 28 is the QX340E with the 2010 front end, whose own section the
+// The built-in table. Type 28 is the QX340E with the 2010 front end, whose own section the
 // offset-time accessor also reads by name. The other instruments of the
 // bench carry "MODEL_nn"; a production build needs the factory's list here.
 constexpr std::array<const char*, kModelCodes> kNames = {
@@ -92,11 +100,59 @@ constexpr std::array<const char*, kModelCodes> kNames = {
     "MODEL_79",
 };
 
+bool IsFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// The name the table file gives `code`, if it gives one.
+std::optional<std::string> NameFromFile(const std::string& path, int32_t code) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  std::optional<std::string> found;
+  while (std::getline(in, line)) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string number = Trim(line.substr(0, eq));
+    char* end = nullptr;
+    const long n = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end != '\0' || n != code) continue;
+    found = Trim(line.substr(eq + 1));  // a later line for the same code wins
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string ModelSectionName(int32_t code) {
   if (code < 0 || code >= kModelCodes) return {};
   return kNames[static_cast<size_t>(code)];
+}
+
+std::string FindModelSectionTable() {
+  if (IsFile(kModelSectionTableName)) return kModelSectionTableName;
+  if (const char* dir = std::getenv("ZYRAK_DATA_DIR"); dir != nullptr && *dir != '\0') {
+    const auto p = std::filesystem::path(dir) / kModelSectionTableName;
+    if (IsFile(p)) return p.string();
+  }
+  const auto installed = std::filesystem::path(ZYRAK_DATA_INSTALL_DIR) / kModelSectionTableName;
+  if (IsFile(installed)) return installed.string();
+  return {};
+}
+
+std::string ModelSectionFor(int32_t code) {
+  if (code < 0 || code >= kModelCodes) return {};
+  if (const std::string table = FindModelSectionTable(); !table.empty())
+    if (auto name = NameFromFile(table, code)) return *name;
+  return ModelSectionName(code);
 }
 
 }  // namespace zyrak::eeprom

@@ -3,6 +3,7 @@
 // Callers have run the entry frame; pointers are valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zyrak {
@@ -11,6 +12,12 @@ class Library;
 
 namespace zyrak::eeprom {
 
+// The text value of `key` into `size` bytes, zero-filled (no terminator when
+// it fills them); false when the text cannot be read (`out` untouched).
+bool ReadTextCode(Library& lib, int32_t ch, const char* key, const char* section, char* out, size_t size);
+
+// Setters return the write-back's failure when the instrument did not take
+// the text (-2 refused as unreadable or too long, -1 a transfer failed).
 // Elements 0..3 from "coefs_a0".."coefs_a3", 4..7 from "coefs_b0".."coefs_b3".
 int32_t GetCoefficients(Library& lib, int32_t ch, int32_t& status, double* coefs);
 int32_t SetCoefficients(Library& lib, int32_t ch, int32_t& status, const double* coefs);

@@ -1,5 +1,6 @@
 #include "eeprom/ParameterFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,18 @@ bool ParameterFile::Write(const std::string& key, const std::string& value, cons
   return CIniFile::WriteValue(key, value, section, path_);
 }
 
-int32_t ParameterFile::StoreBack() { return WriteText(lib_, ch_, path_); }
+bool ParameterFile::HasSection(const std::string& section) const { return CIniFile::HasSection(section, path_); }
+
+std::vector<std::string> ParameterFile::SectionsHolding(const std::string& key) const {
+  std::vector<IniRecord> records;
+  CIniFile::LoadRecords(path_, records);
+  std::vector<std::string> sections;
+  for (const IniRecord& r : records)
+    if (r.Marker == ' ' && r.Key == key && std::find(sections.begin(), sections.end(), r.Section) == sections.end())
+      sections.push_back(r.Section);
+  return sections;
+}
+
+int32_t ParameterFile::StoreBack() { return SendText(lib_, ch_, path_); }
 
 }  // namespace zyrak::eeprom

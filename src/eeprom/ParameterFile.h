@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zyrak {
 class Library;
@@ -35,7 +36,12 @@ class ParameterFile {
   int32_t Int(const std::string& key, const std::string& section) const { return ToInt(Text(key, section)); }
   double Float(const std::string& key, const std::string& section) const { return ToDouble(Text(key, section)); }
   bool Write(const std::string& key, const std::string& value, const std::string& section);
-  // Copies the file back into the instrument (result not examined by callers).
+  bool HasSection(const std::string& section) const;
+  // The sections, each named once in file order, that hold `key` on a line
+  // in effect (not commented out).
+  std::vector<std::string> SectionsHolding(const std::string& key) const;
+  // Copies the file back into the instrument: 1; -1 a transfer failed; -2
+  // the writer refused the text (see SendText).
   int32_t StoreBack();
 
  private:

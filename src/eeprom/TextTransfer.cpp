@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
-#include "core/Library.h"
+#include "core/ChannelIo.h"
 #include "core/EepromState.h"
+#include "core/Library.h"
 #include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
-#include "core/ChannelIo.h"
+#include "platform/InstrumentClass.h"
 #include "usb/Opcodes.h"
 #include "usb/Dialect.h"
 
@@ -18,13 +20,12 @@ namespace zyrak::eeprom {
 namespace {
 
 // One request/answer pair on the shared packet; false when either transfer
-// moved nothing (the packet then holds no answer worth reading).
+// failed (the packet then holds no answer worth reading).
 bool Fetch(Library& lib, int32_t ch, uint8_t flag) {
   Packet& pk = lib.sharedPacket;
   pk[0] = op::kEepromPageRead;
   pk[1] = flag;
-  if (ExchangePacket(lib, ch, pk.data(), kToInstrument) <= 0) return false;
-  return ExchangePacket(lib, ch, pk.data(), kFromInstrument) > 0;
+  return ExchangeOk(lib, ch, pk.data(), kToInstrument) && ExchangeOk(lib, ch, pk.data(), kFromInstrument);
 }
 
 // The file's lines as the writer sends them: each line with 0x08, and the
@@ -43,10 +44,28 @@ std::vector<std::string> StreamItems(std::istream& in, bool skipComments) {
   return items;
 }
 
+// True when every line can travel and come back as it is: none holds a byte
+// the stream uses for framing (0x08 ends a line, 0x07 the text, 0x00 is
+// padding the readers drop), and the whole stream is at most `limit` bytes.
+bool Sendable(const std::vector<std::string>& items, size_t limit) {
+  constexpr std::string_view kFraming("\x00\x07\x08", 3);
+  size_t total = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string& item = items[i];
+    total += item.size();
+    if (i + 1 == items.size()) break;  // the end marker itself
+    if (std::string_view(item).substr(0, item.size() - 1).find_first_of(kFraming) != std::string_view::npos)
+      return false;
+  }
+  return total <= limit;
+}
+
 // Packs the items into text packets (opcode 8). Dialect 3 reads and drops an
 // answer after every packet, clears the packet, waits 50 ms, and flags every
-// packet sent after the end of the file with 3.
-void SendItems(Library& lib, int32_t ch, const std::vector<std::string>& items, bool dialect3) {
+// packet sent after the end of the file with 3. False at the first packet
+// that did not go out or, in dialect 3, was not answered: nothing more is
+// sent then (a silent instrument would cost a time-out per packet).
+bool SendItems(Library& lib, int32_t ch, const std::vector<std::string>& items, bool dialect3) {
   Packet& pk = lib.sharedPacket;
   bool first = true;
   bool atEnd = false;
@@ -55,12 +74,13 @@ void SendItems(Library& lib, int32_t ch, const std::vector<std::string>& items, 
     pk[1] = dialect3 && atEnd ? 3 : (first ? 1 : 2);
     pk[2] = static_cast<uint8_t>(count);
     first = false;
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
+    if (!ExchangeOk(lib, ch, pk.data(), kToInstrument)) return false;
     if (dialect3) {
-      ExchangePacket(lib, ch, pk.data(), kFromInstrument);
+      if (!ExchangeOk(lib, ch, pk.data(), kFromInstrument)) return false;
       pk.fill(0);
       lib.GetClock().Sleep(kTextPacketWaitMs);
     }
+    return true;
   };
   constexpr size_t kPayload = 61;
   size_t fill = 3;
@@ -72,17 +92,18 @@ void SendItems(Library& lib, int32_t ch, const std::vector<std::string>& items, 
       fill += item.size();
       continue;
     }
-    send(fill - 3);
+    if (!send(fill - 3)) return false;
     size_t pos = 0;
     for (; item.size() - pos >= kPayload; pos += kPayload) {
       std::memcpy(&pk[3], item.data() + pos, kPayload);
-      send(kPayload);
+      if (!send(kPayload)) return false;
     }
     const size_t rest = item.size() - pos;
     std::memcpy(&pk[3], item.data() + pos, rest);
     fill = 3 + rest;
-    if (atEnd && rest > 0) send(rest);
+    if (atEnd && rest > 0 && !send(rest)) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -108,7 +129,7 @@ int32_t ReadText2(Library& lib, int32_t ch, const std::string& path) {
       if (!pending.empty() && static_cast<uint8_t>(pending[0]) == kTextEnd) return 1;
       const size_t p = pending.find(static_cast<char>(kLineEnd));
       if (p == std::string::npos) {
-        carry = pending;  // a line spread over more than two packets loses its start
+        carry += pending;  // a line may run over any number of packets
         break;
       }
       file << carry << pending.substr(0, p) << '\n';
@@ -158,37 +179,59 @@ int32_t ReadText3(Library& lib, int32_t ch, const std::string& path) {
   return result;
 }
 
-int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
-  int32_t vendorId = 0;
-  int32_t productId = 0;
-  ReadVidPid(lib, ch, vendorId, productId);
+int32_t SendText2(Library& lib, int32_t ch, const std::string& path) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return status::kFailed;
   if (file.tellg() >= kMaxWriteFile2) return status::kRefused;
   file.seekg(0);
-  SendItems(lib, ch, StreamItems(file, /*skipComments=*/true), /*dialect3=*/false);
+  const std::vector<std::string> items = StreamItems(file, /*skipComments=*/true);
   file.close();
-  WriteDeviceNo(lib, ch, static_cast<uint8_t>(ch));
-  if (vendorId == kOurVendorId && productId != 0 && productId != 0xFFFF) WriteVidPid(lib, ch, vendorId, productId);
-  return lib.lastStatus;
+  if (!Sendable(items, kMaxStream2)) return status::kRefused;
+  // The IDs are read first so that they can be restored after the text; an
+  // instrument that does not answer this gets no text either.
+  int32_t vendorId = 0;
+  int32_t productId = 0;
+  if (!ReadVidPid(lib, ch, vendorId, productId)) return status::kFailed;
+  if (!SendItems(lib, ch, items, /*dialect3=*/false)) return status::kFailed;
+  if (!WriteDeviceNo(lib, ch, static_cast<uint8_t>(ch))) return status::kFailed;
+  if (vendorId == kInstrumentVendorId && productId != 0 && productId != 0xFFFF && !WriteVidPid(lib, ch, vendorId, productId))
+    return status::kFailed;
+  return 1;
+}
+
+int32_t SendText3(Library& lib, int32_t ch, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return status::kFailed;
+  const std::vector<std::string> items = StreamItems(file, /*skipComments=*/false);
+  file.close();
+  if (!Sendable(items, kCollectLimit3)) return status::kRefused;
+  const bool sent = SendItems(lib, ch, items, /*dialect3=*/true);
+  // Whatever reached the instrument, the time base is read afresh next time.
+  lib.eeprom.timeBaseLoaded[static_cast<size_t>(ch)] = 0;
+  return sent ? 1 : status::kFailed;
+}
+
+int32_t WriteText2(Library& lib, int32_t ch, const std::string& path) {
+  const int32_t r = SendText2(lib, ch, path);
+  return r > 0 ? lib.lastStatus : r;
 }
 
 int32_t WriteText3(Library& lib, int32_t ch, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return status::kFailed;
-  SendItems(lib, ch, StreamItems(file, /*skipComments=*/false), /*dialect3=*/true);
-  file.close();
-  lib.eeprom.timeBaseLoaded[static_cast<size_t>(ch)] = 0;
-  return lib.lastStatus;
+  const int32_t r = SendText3(lib, ch, path);
+  return r > 0 ? lib.lastStatus : r;
 }
 
 int32_t ReadText(Library& lib, int32_t ch, const std::string& path) {
   return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? ReadText2(lib, ch, path) : ReadText3(lib, ch, path);
 }
 
+int32_t SendText(Library& lib, int32_t ch, const std::string& path) {
+  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? SendText2(lib, ch, path) : SendText3(lib, ch, path);
+}
+
 int32_t WriteText(Library& lib, int32_t ch, const std::string& path) {
-  return DialectOf(lib, ch).eepromText == EepromText::kDialect2 ? WriteText2(lib, ch, path)
-                                                                : WriteText3(lib, ch, path);
+  const int32_t r = SendText(lib, ch, path);
+  return r > 0 ? lib.lastStatus : r;
 }
 
 }  // namespace zyrak::eeprom

@@ -1,14 +1,12 @@
 #include "ident/Comparison.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 
+#include "ident/ComparisonDump.h"
 #include "ident/Filters.h"
 
 namespace zyrak::ident {
@@ -18,26 +16,6 @@ namespace {
 // The normalisation window is 5 .. n - 6, the slope window 6 .. n - 6.
 constexpr int64_t kFirst = 5;
 constexpr int64_t kLastFromEnd = 6;
-
-// "%f \t%f\r\n" per point. to_chars with six fixed decimals gives the same
-// text as printf's %f, several times faster, and the file is written at once.
-void WriteDump(const std::filesystem::path& path, std::span<const double> model, std::span<const double> sample) {
-  std::string text;
-  text.reserve(model.size() * 32);
-  char buf[400];  // %f of the largest double needs 309 digits and 6 decimals
-  auto put = [&](double v) {
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    text.append(buf, r.ptr);
-  };
-  for (std::size_t i = 0; i < model.size(); ++i) {
-    put(model[i]);
-    text += " \t";
-    put(sample[i]);
-    text += "\r\n";
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (f) std::fwrite(text.data(), 1, text.size(), f.get());
-}
 
 // Sum of term(from .. last) in four interleaved running sums, so the adds do
 // not each wait for the one before; the order only moves the last bits.
@@ -65,8 +43,9 @@ bool SameGrid(const DEZ::CPixelData& a, const DEZ::CPixelData& b) {
 // resampled, preprocessed and normalised once per grid, not once per model.
 class Comparer {
  public:
-  Comparer(int32_t method, int32_t preprocess, const DEZ::CPixelData& sample, bool devicesPresent)
-      : method_(method), preprocess_(preprocess), sample_(sample), devicesPresent_(devicesPresent) {}
+  Comparer(int32_t method, int32_t preprocess, const DEZ::CPixelData& sample, bool devicesPresent,
+           ComparisonDump& dump)
+      : method_(method), preprocess_(preprocess), sample_(sample), devicesPresent_(devicesPresent), dump_(dump) {}
 
   double Score(const DEZ::CPixelData& model, const std::filesystem::path& dumpPath) {
     if (!devicesPresent_) return -1.0;
@@ -83,7 +62,7 @@ class Comparer {
         Normalise(b_);
       }
     }
-    if (!dumpPath.empty()) WriteDump(dumpPath, std::span(model.pData).first(n), raw_);
+    if (!dumpPath.empty()) dump_.Write(dumpPath, std::span(model.pData).first(n), raw_);
     if (n < kMinComparePoints) return 1.0;
     // The model is read where it lies and scaled as the measure reads it; with
     // its factor kept from an earlier comparison that is one pass, no copy.
@@ -102,6 +81,7 @@ class Comparer {
   int32_t preprocess_;
   const DEZ::CPixelData& sample_;
   bool devicesPresent_;
+  ComparisonDump& dump_;
   bool haveGrid_ = false;
   DEZ::CPixelData grid_;
   std::vector<double> raw_, a_, b_;
@@ -241,7 +221,8 @@ double MeasureDissimilarity(int32_t method, std::span<const double> as, std::spa
 
 double Compare(int32_t method, int32_t preprocess, const DEZ::CPixelData& model, const DEZ::CPixelData& sample,
                bool devicesPresent, const std::filesystem::path& dumpPath) {
-  return Comparer(method, preprocess, sample, devicesPresent).Score(model, dumpPath);
+  ComparisonDump dump;
+  return Comparer(method, preprocess, sample, devicesPresent, dump).Score(model, dumpPath);
 }
 
 int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_t preprocess,
@@ -249,7 +230,7 @@ int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_
   auto& project = s.project;
   bestName[0] = '\0';
   if (project.lstModels.empty()) return 1;
-  Comparer comparer(method, preprocess, sample, devicesPresent);
+  Comparer comparer(method, preprocess, sample, devicesPresent, s.dump);
   const std::filesystem::path dump = s.WorkFile(kComparisonDumpName);
   double bestScore = 0.0;
   int32_t k = 0;

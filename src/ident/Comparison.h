@@ -8,12 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "ident/ComparisonDump.h"
 #include "ident/IdentState.h"
 #include "ident/PixelData.h"
 
 namespace zyrak::ident {
-
-inline constexpr const char* kComparisonDumpName = "ExcelData.txt";
 
 // Measures (the method argument); anything else scores 1.0.
 enum Measure : int32_t {
@@ -72,7 +71,8 @@ double Compare(int32_t method, int32_t preprocess, const DEZ::CPixelData& model,
 // equal ones; a NaN never beats a number); its name goes to bestName
 // (80 bytes) and its score x 100 to score. An empty project writes an empty
 // name and leaves score as it was. Only the last model's comparison is kept in
-// the dump file, so only that one is written. Returns 1.
+// the dump file, so only that one is written (through s.dump, which leaves an
+// unchanged dump alone). Returns 1.
 int32_t ClassifyModel(IdentState& s, bool devicesPresent, int32_t method, int32_t preprocess,
                       const DEZ::CPixelData& sample, double& score, char* bestName);
 

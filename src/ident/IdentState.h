@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ident/ComparisonDump.h"
 #include "ident/PeakTable.h"
 #include "ident/ProjectData.h"
 
@@ -27,6 +28,9 @@ struct IdentState {
   // Where ModelCal.zrk and ExcelData.txt live; empty means the current
   // directory, as applications expect. Tests point it at a scratch folder.
   std::filesystem::path workDir;
+
+  // What the last classification wrote to ExcelData.txt.
+  ComparisonDump dump;
 
   std::filesystem::path WorkFile(const char* name) const { return workDir.empty() ? name : workDir / name; }
 };

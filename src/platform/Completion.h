@@ -1,5 +1,7 @@
 // How a driver finishes a request: fill the completion record, then signal
-// whoever waits on it.
+// whoever waits on it. Once the event is set the requester may reuse or free
+// the record and the request's buffers, so a driver touches neither after
+// this call.
 #pragma once
 
 #include <cstdint>

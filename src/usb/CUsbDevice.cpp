@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "usb/ByteOrder.h"
-#include "usb/IoctlCodes.h"
+#include "platform/IoctlCodes.h"
 
 namespace zyrak {
 

@@ -7,20 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/DescriptorCodes.h"
 #include "usb/EndPoint.h"
 
 namespace zyrak {
-
-namespace desc {
-inline constexpr uint8_t kDevice = 1;
-inline constexpr uint8_t kConfiguration = 2;
-inline constexpr uint8_t kString = 3;
-inline constexpr uint8_t kInterface = 4;
-inline constexpr uint8_t kEndpoint = 5;
-inline constexpr uint8_t kBos = 15;
-inline constexpr uint8_t kSsEndpointCompanion = 48;
-inline constexpr uint8_t kGetDescriptor = 6;  // standard request code
-}  // namespace desc
 
 struct DeviceDescriptor {
   uint16_t bcdUSB = 0;

@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Event.h"
-#include "usb/IoctlCodes.h"
+#include "platform/IoctlCodes.h"
 
 namespace zyrak {
 

@@ -9,7 +9,7 @@
 
 #include "platform/Event.h"
 #include "platform/KernelDriver.h"
-#include "usb/RequestBlock.h"
+#include "platform/RequestBlock.h"
 
 namespace zyrak {
 

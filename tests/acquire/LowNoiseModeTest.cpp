@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 #include "ReadVariantsFixture.h"
 #include "acquire/AsyncRead.h"
@@ -110,9 +111,18 @@ TEST_F(LowNoiseTest, Debug2DCopiesTheRawRowsInverted) {
 TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
   AddAreaDetector();
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
-  Inst(0).SetFault(sim::Fault::Silent);
+  Memory().neverEndText = true;  // the dump answers, the text never ends
   EXPECT_EQ(zyrakSetLowNoiseModeUSB(1, 0), -1);
   EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 1);
+  EXPECT_EQ(Row().lowNoiseFirstRow, 32);
+
+  // A silent instrument gives no bitmap: none is taken as loaded.
+  FreshBench();
+  AddAreaDetector();
+  ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+  Inst(0).SetFault(sim::Fault::Silent);
+  EXPECT_EQ(zyrakSetLowNoiseModeUSB(1, 0), -1);
+  EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 0);
   EXPECT_EQ(Row().lowNoiseFirstRow, 32);
 }
 
@@ -231,6 +241,43 @@ TEST_F(LowNoiseTest, WriteBackSendsTheWholeImageInSecondMemoryPackets) {
     EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), second.begin() + c.at)) << c.name;
     EXPECT_EQ(second[c.at + c.bytes.size()], Memory().raw[(64 * ((c.at + c.bytes.size()) / 60) + (c.at + c.bytes.size()) % 60)]) << c.name;
   }
+}
+
+// The tables are read out of a dump of the whole memory and written back
+// over all of it: a dump that stopped at an unanswered request fails the
+// call at once (one time-out, not one per block), outputs untouched, and is
+// never sent back.
+TEST_F(LowNoiseTest, AFailedDumpIsNeverWrittenBack) {
+  const double ratios[] = {2.5, 0.75};
+  const uint8_t some[] = {9, 8, 7};
+  struct Case {
+    const char* name;
+    std::function<int32_t()> call;
+  };
+  std::vector<uint8_t> bytes(24, 0xEE);
+  std::vector<double> doubles(3, 42.0);
+  const Case cases[] = {
+      {"write doubles", [&] { return zyrakWriteRatio3USB(ratios, 2, 0); }},
+      {"write bytes", [&] { return zyrakWriteRatio3USB_Byte(some, 3, 0); }},
+      {"write bitmap", [&] { return zyrakWriteCCDBitmapUSB(1000, some, 3, 0); }},
+      {"read doubles", [&] { return zyrakReadRatio3USB(doubles.data(), 3, 0); }},
+      {"read bytes", [&] { return zyrakReadRatio3USB_Byte(bytes.data(), 24, 0); }},
+      {"read bitmap", [&] { return zyrakReadCCDBitmapUSB(0, bytes.data(), 24, 0); }},
+      {"switch on", [&] { return zyrakSetLowNoiseModeUSB(1, 0); }},
+  };
+  for (const Case& c : cases) {
+    FreshBench();
+    AddAreaDetector();
+    ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+    Inst(0).SetFault(sim::Fault::Silent);
+    const double t0 = clock->NowMs();
+    EXPECT_EQ(c.call(), -1) << c.name;
+    EXPECT_EQ(Received(0, op::kRead64K).size(), 1u) << c.name;
+    EXPECT_TRUE(Received(0, op::kSecondMemoryWrite).empty()) << c.name;
+    EXPECT_LE(clock->NowMs() - t0, 10000.0 + 20 + 1) << c.name;
+  }
+  EXPECT_EQ(bytes, std::vector<uint8_t>(24, 0xEE));
+  EXPECT_EQ(doubles, std::vector<double>(3, 42.0));
 }
 
 TEST_F(LowNoiseTest, CountsPastTheMemoryAreRefusedBeforeAnythingIsSent) {

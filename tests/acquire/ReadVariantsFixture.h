@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AcquireFixture.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 
 namespace zyrak::testing {
 

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "SimBench.h"
-#include "platform/sim/SimFirmware.h"
+#include "sim/SimFirmware.h"
 #include "usb/ByteOrder.h"
-#include "usb/IoctlCodes.h"
-#include "usb/RequestBlock.h"
+#include "platform/IoctlCodes.h"
+#include "platform/RequestBlock.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

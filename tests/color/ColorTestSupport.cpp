@@ -18,9 +18,18 @@ std::vector<std::string> Split(const std::string& line, char sep) {
   return out;
 }
 
+// The tables the tests alone need are in tests/color/data; the two the colour
+// table generator also reads are taken from the project's data/ folder.
+std::ifstream OpenReference(const std::string& file) {
+  for (const char* dir : {ZYRAK_REFERENCE_DIR, ZYRAK_SOURCE_DIR "/data"}) {
+    std::ifstream in(std::string(dir) + "/" + file);
+    if (in) return in;
+  }
+  throw std::runtime_error("missing reference table " + file);
+}
+
 std::vector<std::string> DataLines(const std::string& file) {
-  std::ifstream in(std::string(ZYRAK_REFERENCE_DIR) + "/" + file);
-  if (!in) throw std::runtime_error("missing reference table " + file);
+  std::ifstream in = OpenReference(file);
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {

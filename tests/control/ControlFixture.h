@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SimBench.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

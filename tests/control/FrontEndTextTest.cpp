@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FrontEndFixture.h"
-#include "platform/sim/SimInstrument.h"
+#include "sim/SimInstrument.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ControlFixture.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 
 namespace zyrak::testing {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "FrontEndFixture.h"
 #include "control/LaserController.h"
-#include "platform/sim/SimInstrument.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimInstrument.h"
+#include "sim/SimMemory.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "MessageRecorder.h"
 #include "ReferenceLoops.h"
 #include "dsp/DataExport.h"
+#include "dsp/ExportSegments.h"
+#include "dsp/Polynomial.h"
 
 namespace zyrak::dsp {
 namespace {
@@ -80,7 +85,7 @@ TEST_F(DataExportTest, MatchesThePlainLoopBitForBit) {
   int32_t result = 0;
   const auto out = Run(0, 360, 900, 1, 3000, result);
   ASSERT_EQ(result, 1);
-  double segments[10][4];
+  reference::Segment segments[10];
   reference::BuildSegments(a, 3000, segments);
   std::vector<double> expected(out.size(), kUnwritten);
   reference::ResampleWavelength(b, segments, 300, spectrum.data(), 3000, 360, 1, static_cast<int32_t>(out.size()),
@@ -113,8 +118,8 @@ TEST_F(DataExportTest, WavenumberAndRamanShiftAxes) {
   coefs.b[0] = -5000.0;
   coefs.b[1] = 10.0;
   int32_t result = 0;
-  // The segment cubics come from normal equations in raw nanometres (x^6
-  // near 1e16), which keeps about five decimals of a pixel.
+  // The segment cubics are least-squares fits of a straight line here, good
+  // to far better than this.
   const double tolerance = 1e-4;
   // 18000 cm^-1 is 555.5556 nm: pixel 555.556.
   auto wavenumber = Run(1, 18000, 18000, 1, 2048, result);
@@ -169,6 +174,96 @@ TEST_F(DataExportTest, Refusals) {
   out = Run(0, -2147483647 - 1, 2147483647, 1, 1000, result);  // more points than a count holds
   EXPECT_EQ(result, -1);
   EXPECT_EQ(r.messages.texts.size(), 1u);
+}
+
+
+// The segment is chosen by a Horner value with an error bound, and by
+// PolyCalc only close to a boundary: on a wavenumber axis (fractional axis
+// values, where PolyCalc calls pow) the export must still do exactly the
+// plain loop's arithmetic.
+TEST_F(DataExportTest, WavenumberAxisMatchesThePlainLoopBitForBit) {
+  spectrum.resize(3000);
+  for (int p = 0; p < 3000; ++p) spectrum[p] = 500.0 + 400.0 * std::sin(p * 0.01) + (p % 3);
+  coefs = ExportCoefficients{};
+  const double a[4] = {350.0, 0.2, -2e-6, 1e-11};
+  // A fitted inverse, as callers pass one: not the exact inverse of a.
+  std::vector<double> px, nm;
+  for (int p = 0; p < 3000; ++p) {
+    px.push_back(p);
+    nm.push_back(PolyCalc(a, 3, p));
+  }
+  double b[4];
+  ASSERT_EQ(PolyFit(nm.data(), px.data(), 3000, b, 3), kPolyFitOk);
+  for (int i = 0; i < 4; ++i) {
+    coefs.a[i] = a[i];
+    coefs.b[i] = b[i];
+  }
+  const int32_t params[5] = {1, 10600, 28500, 1, 3000};
+  std::vector<double> out(17901, kUnwritten);
+  int32_t count = 0;
+  ASSERT_EQ(DataExport(params, coefs, false, spectrum.data(), out.data(), count, r.ui), 1);
+  ASSERT_EQ(count, 17901);
+  reference::Segment segments[10];
+  reference::BuildSegments(a, 3000, segments);
+  std::vector<double> v(17901), expected(17901, kUnwritten);
+  for (int i = 0; i < 17901; ++i) v[i] = 1e7 / (10600.0 + i);
+  reference::ResampleAt(b, segments, 300, spectrum.data(), 3000, v.data(), 17901, expected.data());
+  EXPECT_EQ(out, expected);
+}
+
+// Axis values within a few units in the last place of every segment boundary
+// of several cubics: the finder agrees with PolyCalc each time.
+TEST(SegmentFinder, AgreesWithPolyCalcAtTheBoundaries) {
+  const double inverses[][4] = {{-1750.0, 5.0, 0.0, 0.0},
+                                {-1752.3, 5.01, 1e-4, -3e-7},
+                                {-3.1e4, 61.0, -0.013, 2.2e-6},
+                                {1e5, -120.0, 0.03, -1e-6}};
+  const int32_t width = 300;
+  int checked = 0;
+  for (const auto& b : inverses) {
+    const SegmentFinder finder(b, width);
+    for (int j = 1; j < kExportSegments; ++j) {
+      // Newton for PolyCalc(b, v) = j * width from the linear guess.
+      double v = (j * width - b[0]) / b[1];
+      for (int it = 0; it < 60; ++it) {
+        const double f = PolyCalc(b, 3, v) - j * width;
+        const double df = b[1] + 2 * b[2] * v + 3 * b[3] * v * v;
+        v -= f / df;
+      }
+      for (int step = -40; step <= 40; ++step) {
+        double w = v;
+        for (int s = 0; s < std::abs(step); ++s) w = std::nextafter(w, step < 0 ? -1e300 : 1e300);
+        ASSERT_EQ(finder.Find(w), SegmentOf(PolyCalc(b, 3, w) / width)) << "boundary " << j << " v " << w;
+        ++checked;
+      }
+    }
+    for (double w : {0.0, -1e300, 1e300, std::nan(""), std::numeric_limits<double>::infinity()})
+      EXPECT_EQ(finder.Find(w), SegmentOf(PolyCalc(b, 3, w) / width)) << w;
+  }
+  EXPECT_EQ(checked, 4 * 9 * 81);
+}
+
+// The segment fits used to be made in raw axis units, with sums of x^6 near
+// 1e36 at a million pixels: the mapping drifted by up to a tenth of a pixel.
+// With a straight calibration (pixel p at 350 + p / 4 nm) and the pixel
+// number as the value, every exported point must read its own pixel.
+TEST_F(DataExportTest, NoDriftAtAMillionPixels) {
+  const int pixels = 1 << 20;
+  spectrum.resize(pixels);
+  for (int p = 0; p < pixels; ++p) spectrum[p] = p;
+  coefs = ExportCoefficients{};
+  coefs.a[0] = 350.0;
+  coefs.a[1] = 0.25;
+  coefs.b[0] = -1400.0;
+  coefs.b[1] = 4.0;
+  const int32_t params[5] = {0, 350, 262493, 1, pixels};
+  std::vector<double> out(262144, kUnwritten);
+  int32_t count = 0;
+  ASSERT_EQ(DataExport(params, coefs, false, spectrum.data(), out.data(), count, r.ui), 1);
+  ASSERT_EQ(count, 262144);
+  double worst = 0.0;
+  for (int i = 0; i < count; ++i) worst = std::max(worst, std::fabs(out[i] - 4.0 * i));
+  EXPECT_LT(worst, 1e-6);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,35 @@ TEST_F(DerivativeTest, DifferenceQuotientWithAWideIntervalAndFlatSteps) {
   std::vector<double> zero(10, 0.0);
   ASSERT_EQ(DifferentiateDouble(1, zero.data(), x.data(), out.data(), 10, r.ui), 1);
   EXPECT_EQ(out[4], 0.0);
+}
+
+// The quotient normalises a block at a time instead of into a full-length
+// copy: the same bits as the copy, across block edges, with out being the
+// input itself, and for an all-zero interior and zero x steps.
+TEST_F(DerivativeTest, DifferenceQuotientMatchesTheCopyingDefinition) {
+  for (int n : {40, 1025, 1046, 3000})
+    for (int k : {1, 7, 20}) {
+      std::vector<double> y(n), x(n);
+      for (int i = 0; i < n; ++i) {
+        y[i] = 1000.0 + 400.0 * std::sin(i * 0.013) + (i * 7919 % 101);
+        x[i] = 400.0 + 0.25 * i - (i % 97 == 0 ? 0.25 : 0.0);  // a few zero steps
+      }
+      auto expected = Out(n);
+      reference::DifferenceQuotient(k, y.data(), x.data(), expected.data(), n);
+      auto out = Out(n);
+      ASSERT_EQ(DifferentiateDouble(k, y.data(), x.data(), out.data(), n, r.ui), 1);
+      EXPECT_EQ(out, expected) << n << " " << k;
+      auto inPlaceY = y;
+      ASSERT_EQ(DifferentiateDouble(k, inPlaceY.data(), x.data(), inPlaceY.data(), n, r.ui), 1);
+      for (int i = 1; i < n - 1; ++i) ASSERT_EQ(inPlaceY[i], expected[i]) << n << " " << k << " out = y at " << i;
+      auto inPlaceX = x;
+      ASSERT_EQ(DifferentiateDouble(k, y.data(), inPlaceX.data(), inPlaceX.data(), n, r.ui), 1);
+      for (int i = 1; i < n - 1; ++i) ASSERT_EQ(inPlaceX[i], expected[i]) << n << " " << k << " out = x at " << i;
+      std::vector<double> zero(n, 0.0);
+      reference::DifferenceQuotient(k, zero.data(), x.data(), expected.data(), n);
+      ASSERT_EQ(DifferentiateDouble(k, zero.data(), x.data(), out.data(), n, r.ui), 1);
+      EXPECT_EQ(out, expected) << "zero " << n << " " << k;
+    }
 }
 
 TEST_F(DerivativeTest, DifferenceQuotientRefusals) {

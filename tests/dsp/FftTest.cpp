@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "ReferenceLoops.h"
 #include "dsp/UnitaryFFT.h"
 
 namespace zyrak::dsp {
@@ -65,6 +67,49 @@ TEST(UnitaryFFT, RefusesCountsThatAreNotPowersOfTwo) {
   for (int n : {0, -4, 3, 12}) EXPECT_FALSE(UnitaryFFT(re.data(), im.data(), n, 1));
   EXPECT_FALSE(UnitaryFFT(nullptr, im.data(), 8, 1));
   for (double v : re) EXPECT_EQ(v, 1.0);
+}
+
+
+// The factors come from a kept table, the smaller stages by striding through
+// the largest one: every result must be the one computing each factor directly
+// gives, bit for bit, whatever sizes were transformed before (the table grows)
+// and above the largest kept size (a table for the call), in both directions
+// and for a direction factor other than +-1.
+TEST(UnitaryFFT, KeptFactorsGiveTheBitsOfComputingEachOne) {
+  for (int n : {256, 4, 1 << 17, 2, 1 << 16, 8, 1 << 12, 1})
+    for (int sign : {+1, -1, 3}) {
+      auto re = Random(n, 3 * n + sign), im = Random(n, 5 * n + sign);
+      auto expectedRe = re, expectedIm = im;
+      reference::UnitaryFFT(expectedRe.data(), expectedIm.data(), n, sign);
+      ASSERT_TRUE(UnitaryFFT(re.data(), im.data(), n, sign));
+      EXPECT_EQ(re, expectedRe) << n << " " << sign;
+      EXPECT_EQ(im, expectedIm) << n << " " << sign;
+    }
+}
+
+// Transforms on several threads at once, of sizes that make the table grow
+// while others use it.
+TEST(UnitaryFFT, ConcurrentTransformsAgree) {
+  std::vector<std::vector<double>> expected;
+  const int sizes[] = {64, 1024, 8192, 32768};
+  for (int n : sizes) {
+    auto re = Random(n, n), im = Random(n, n + 1);
+    reference::UnitaryFFT(re.data(), im.data(), n, -1);
+    expected.push_back(re);
+  }
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const int k = (t + round) % 4, n = sizes[k];
+        auto re = Random(n, n), im = Random(n, n + 1);
+        UnitaryFFT(re.data(), im.data(), n, -1);
+        if (re != expected[k]) ++mismatches[t];
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "ReferenceLoops.h"
 #include "dsp/Polynomial.h"
 
 namespace zyrak::dsp {
@@ -124,6 +125,47 @@ TEST(PolyFit, AgreesWithAnIndependentLeastSquaresFit) {
     for (int i = 0; i <= order; ++i)
       EXPECT_NEAR(c[i], static_cast<double>(ref[i]), 1e-9 * (1.0 + std::fabs(static_cast<double>(ref[i]))))
           << "order " << order << " coefficient " << i;
+  }
+}
+
+
+// Whole-number bases are multiplied out while the power stays below 2^53; the
+// values must be the ones pow gives, on both sides of that limit.
+TEST(IntPower, WholeBasesGiveExactlyWhatPowGives) {
+  const double bases[] = {2, -2, 3, -3, 7, 10, 1023, 2047, 65535, -65537, 208063, 208064, -208064, 1048575,
+                          94906265, 94906266, 67108864, 1e15, 9007199254740991.0, 9007199254740992.0, 1e300};
+  for (double x : bases)
+    for (int32_t k = 3; k <= 64; ++k)
+      EXPECT_EQ(IntPower(x, k), std::pow(x, static_cast<double>(k))) << x << "^" << k;
+  EXPECT_EQ(IntPower(-1.0, 1000001), -1.0);
+  EXPECT_EQ(IntPower(1.0, 2147483647), 1.0);
+}
+
+// PolyCalc and PolyFit build their powers one from the other while exact:
+// the same bits as taking each power with pow, for pixel indices on both
+// sides of 208,063 (where x^3 passes 2^53) and for fractional values.
+TEST(PolyCalc, SameBitsAsTermByTermPow) {
+  const double c[] = {350.0, 0.2, -2e-6, 1e-11, -3e-17, 1e-23};
+  for (int32_t order = 0; order <= 5; ++order)
+    for (double x = -3.0; x < 300000.0; x += 997.0)
+      for (double dx : {0.0, 0.5, 0.1}) {
+        double expected = 0.0;
+        for (int32_t i = 0; i <= order; ++i) expected = expected + reference::Power(x + dx, i) * c[i];
+        ASSERT_EQ(PolyCalc(c, order, x + dx), expected) << "order " << order << " x " << x + dx;
+      }
+}
+
+TEST(PolyFit, SameBitsAsFittingWithPow) {
+  for (double first : {0.0, 200000.0}) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 4096; ++i) {
+      x.push_back(first + i);
+      y.push_back(400.0 + 0.15 * x.back() - 1e-6 * x.back() * x.back());
+    }
+    double got[4], expected[4];
+    ASSERT_EQ(PolyFit(x.data(), y.data(), 4096, got, 3), kPolyFitOk);
+    reference::PolyFit3(x.data(), y.data(), 4096, expected);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], expected[i]) << first << " coefficient " << i;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 
 using Accessors = EepromFixture;
 
-TEST_F(Accessors, CoefficientsComeFromTheBenchAndRoundToSixDecimals) {
+TEST_F(Accessors, CoefficientsComeFromTheBenchAndRoundTrip) {
   sim::InstrumentConfig c = Instrument(kType3);
   c.wavelengthCoefs = {351.25, 0.2875, -1.5e-5, 2e-9};
   Plug({c});
@@ -25,14 +26,17 @@ TEST_F(Accessors, CoefficientsComeFromTheBenchAndRoundToSixDecimals) {
   EXPECT_EQ(status, 4);
   EXPECT_EQ(k, (std::array<double, 8>{351.25, 0.2875, -1.5e-5, 2e-9, 0, 0, 0, 0}));
 
-  const std::array<double, 8> in = {1.23456789, 0.5, 1.5e-7, -2, 0, 0, 0, 7};
+  // Six decimals would store the small terms as 0 and cut the others:
+  // read -> write back would wipe a calibration.
+  const std::array<double, 8> in = {345.6789012345, 0.5, -1.5e-7, 2.5e-10, 1.23456789, -2, 1e300, 7};
   ASSERT_EQ(zyrakSetCoeff(&status, in.data(), 0), 1);
   EXPECT_EQ(status, 4);
   const std::string text = sim::StreamToText(Mem().text);
-  EXPECT_NE(text.find("coefs_a0=1.234568\n"), std::string::npos);
-  EXPECT_NE(text.find("coefs_a2=0.000000\n"), std::string::npos);
+  for (const char* line : {"coefs_a0=345.6789012345\n", "coefs_a1=0.500000\n", "coefs_a2=-0.00000015\n",
+                           "coefs_a3=0.00000000025\n", "coefs_b0=1.23456789\n", "coefs_b3=7.000000\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
   ASSERT_EQ(zyrakGetCoeff(&status, k.data(), 0), 1);
-  EXPECT_EQ(k, (std::array<double, 8>{1.234568, 0.5, 0, -2, 0, 0, 0, 7}));
+  EXPECT_EQ(k, in);
   EXPECT_FALSE(std::filesystem::exists(lib->tempDir.Path() / "ParaTemp.ini"));
 }
 
@@ -98,6 +102,95 @@ TEST_F(Accessors, IdentityBlockCodesOnType3) {
   EXPECT_EQ(std::string(h, 10), "0123456789");
   EXPECT_EQ(std::string(lib->channels[0].hardwareCodeBlock->data(), lib->channels[0].hardwareCodeBlock->data() + 10),
             "0123456789");
+}
+
+// An identity block that did not come is never written back: it carries the
+// channel number, laser limits and calibration words besides the codes.
+TEST_F(Accessors, IdentityCodesFailWithoutTheBlock) {
+  for (sim::Fault fault : {sim::Fault::Silent, sim::Fault::Stall, sim::Fault::Unplugged}) {
+    FreshBench();
+    PlugWithText(kType3, "[COMMON]\nc_code=TXT001\n[EEPROM]\nHardware Code=TEXTHW\n");
+    ASSERT_GT(InitDevices(), 0);
+    Mem().identity[15] = 7;
+    Mem().identity[50] = 0xA5;
+    const auto identity = Mem().identity;
+    Inst(0).SetFault(fault);
+    EXPECT_EQ(SetCCode("AB", 0), -1);
+    EXPECT_EQ(zyrakWriteCCodeUSB("AB", 0), -1);
+    EXPECT_EQ(SetHardwareCode("0123456789", 0), -1);
+    EXPECT_TRUE(Received(0, op::kWriteIdentity).empty());
+    EXPECT_EQ(Mem().identity, identity);
+    char code[10];
+    std::memset(code, 'q', sizeof code);
+    EXPECT_EQ(GetCCode(code, 0), -1);
+    EXPECT_EQ(GetHardwareCode(code, 0), -1);
+    EXPECT_EQ(GetHardwareCode0(code, 0), -1);
+    EXPECT_EQ(std::string(code, 10), std::string(10, 'q'));
+  }
+  // The UsbType 2 registers likewise.
+  FreshBench();
+  PlugOne(kType2);
+  ASSERT_GT(InitDevices(), 0);
+  Inst(0).SetFault(sim::Fault::Stall);
+  char code[4] = {'q', 'q', 'q', 'q'};
+  EXPECT_EQ(SetCCode("ABCD", 0), -1);
+  EXPECT_EQ(GetCCode(code, 0), -1);
+  EXPECT_EQ(std::string(code, 4), "qqqq");
+}
+
+// Setters report the write-back: a text the writer refuses (the INI writer's
+// blank before every line pushes a long text past the limit) or an
+// instrument that stops answering is not a success, and nothing is damaged.
+TEST_F(Accessors, SettersReportARefusedWriteBack) {
+  struct Case {
+    const char* what;
+    uint16_t product;
+    size_t lines;  // of "kNNNN=vvvvvvvvvvvvvvvv" (22 bytes + line end)
+  };
+  const Case cases[] = {
+      {"dialect 2: 7,900-byte file limit", kType2, 7800 / 23},
+      {"dialect 3: 10,000-byte stream limit", kType3, 9900 / 23},
+  };
+  for (const Case& c : cases) {
+    FreshBench();
+    std::string text = "[COMMON]\nc_code=OLD\n";
+    for (size_t i = 0; i < c.lines; ++i) {
+      char line[48];
+      std::snprintf(line, sizeof line, "k%04zu=vvvvvvvvvvvvvvvv\n", i);
+      text += line;
+    }
+    PlugWithText(c.product, text);
+    const auto before = Mem().text;
+    EXPECT_EQ(zyrakSetCCode("NEW", 0), -2) << c.what;
+    EXPECT_EQ(Mem().text, before) << c.what;
+    EXPECT_TRUE(Received(0, op::kEepromPageWrite).empty()) << c.what;
+  }
+}
+
+TEST_F(Accessors, SetterOnAKeyOnlyCommentedOutKeepsBoth) {
+  for (uint16_t product : {kType2, kType3}) {
+    FreshBench();
+    PlugWithText(product, "[COMMON]\n;c_code=OLD\nx=1\n");
+    ASSERT_EQ(zyrakSetCCode("NEW", 0), 1) << product;
+    char c[6];
+    ASSERT_EQ(zyrakGetCCode(c, 0), 1) << product;
+    EXPECT_EQ(std::string(c, 3), "NEW") << product;
+    const std::string stored = sim::StreamToText(Mem().text);
+    EXPECT_NE(stored.find("c_code=NEW\n"), std::string::npos) << product;
+    // Dialect 2 never sends ';' lines; dialect 3 keeps the old one as it was.
+    EXPECT_EQ(stored.find(";c_code=OLD\n") != std::string::npos, product == kType3) << product;
+  }
+}
+
+TEST_F(Accessors, HardwareCodeWithBracketsSurvives) {
+  PlugWithText(kType3, "[EEPROM]\nHardware Code=HW1\nmore=5\n[MODEL_17]\ninttime_base=9\n");
+  ASSERT_EQ(zyrakSetHardwareCode("AB[1]", 0), 1);
+  ASSERT_EQ(zyrakSetHardwareCode("AB[2]", 0), 1);
+  char h[10];
+  ASSERT_EQ(zyrakGetHardwareCode(h, 0), 1);
+  EXPECT_EQ(std::string(h, 10), std::string("AB[2]\0\0\0\0\0", 10));
+  EXPECT_EQ(sim::StreamToText(Mem().text).find("[1"), std::string::npos);
+  EXPECT_NE(sim::StreamToText(Mem().text).find(" more=5\n"), std::string::npos);
 }
 
 TEST_F(Accessors, XAxisByteIsStoredButTheLoadedFlagStays) {

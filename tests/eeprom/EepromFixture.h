@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "FaultAfter.h"
 #include "SimBench.h"
-#include "platform/sim/SimMemory.h"
+#include "sim/SimMemory.h"
 
 namespace zyrak::testing {
 
@@ -44,6 +46,15 @@ class EepromFixture : public SimBench {
     Plug({c});
   }
   sim::MemoryState& Mem(size_t i = 0) { return sim::Memory(Inst(i).Firmware()); }
+
+  // Puts a driver in front of the bench that can give an instrument a fault
+  // part-way through an exchange. Call before the first export.
+  FaultAfterDriver& FaultLater() {
+    auto d = std::make_unique<FaultAfterDriver>(std::move(lib->driver), *sim);
+    FaultAfterDriver& f = *d;
+    lib->SetDriver(std::move(d));
+    return f;
+  }
 
   std::filesystem::path dir;
 };

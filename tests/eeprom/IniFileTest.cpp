@@ -32,7 +32,7 @@ struct Lookup {
   const char* expected;
 };
 
-TEST_F(IniFile, ReadValueFindsTheFirstExactMatch) {
+TEST_F(IniFile, ReadValueFindsTheFirstExactMatchInEffect) {
   const Lookup cases[] = {
       {"blanks around a section line", "  [COMMON]  \nlnmode=1\n", "COMMON", "lnmode", "1"},
       {"second '=' stays in the value", "[A]\nk=v=w\n", "A", "k", "v=w"},
@@ -47,6 +47,11 @@ TEST_F(IniFile, ReadValueFindsTheFirstExactMatch) {
       {"junk line between records", "[A]\njunk line\nk=4\n", "A", "k", "4"},
       {"commented-out section line", "#[B]\nk=6\n", "B", "k", "6"},
       {"missing key", "[A]\nk=1\n", "A", "x", ""},
+      {"'[' inside a value is no section", "[E]\nHardware Code=AB[1]\n", "E", "Hardware Code", "AB[1]"},
+      {"...and the keys after it stay in their section", "[E]\nh=AB[1]\nnext=2\n", "E", "next", "2"},
+      {"a key in effect wins over a commented-out one", "[A]\n;k=old\nk=new\n", "A", "k", "new"},
+      {"a comment naming a bracket is no section", "[A]\n; see [manual]\nk=7\n", "A", "k", "7"},
+      {"section line with a comment after it", "[A] ; main\nk=8\n", "A", "k", "8"},
   };
   for (const Lookup& c : cases) {
     WriteFile(path, c.text);
@@ -86,11 +91,32 @@ TEST_F(IniFile, WriteValueRewritesTheWholeFile) {
       {"commented-out record keeps its marker", "[A]\n;k=5\n", "A", "z", "1", " [A]\n z=1\n;k=5\n"},
       {"trailing comment survives", "[A]\nk=1\n# end\n", "A", "k", "2", " [A]\n k=2\n# end\n"},
       {"junk line is not written back", "[A]\njunk\nk=1\n", "A", "k", "2", " [A]\n k=2\n"},
+      {"key only commented out: it stays, the value goes beside it", "[A]\n;k=5\nx=1\n", "A", "k", "6",
+       " [A]\n;k=5\n k=6\n x=1\n"},
+      {"key in effect after a commented-out one", "[A]\n;k=5\nk=1\n", "A", "k", "6", " [A]\n;k=5\n k=6\n"},
+      {"a comment with a bracket stays a comment", "[A]\n; see [manual]\nk=1\n", "A", "k", "2",
+       " [A]\n; see [manual]\n k=2\n"},
+      {"a value with brackets", "[E]\nh=1\nnext=2\n", "E", "h", "AB[1]", " [E]\n h=AB[1]\n next=2\n"},
   };
   for (const Rewrite& c : cases) {
     WriteFile(path, c.before);
     EXPECT_TRUE(CIniFile::WriteValue(c.key, c.value, c.section, path)) << c.what;
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
+  }
+}
+
+// What a setter writes is what the next read finds, whatever the value holds
+// and whether or not the key was commented out before.
+TEST_F(IniFile, WrittenValuesReadBack) {
+  const char* values[] = {"AB[1]", "[x]", "]", "a=b", "#1", ";2", "[E]"};
+  for (const char* v : values) {
+    WriteFile(path, "[E]\n;h=old\nnext=2\n[F]\nh=f\n");
+    ASSERT_TRUE(CIniFile::WriteValue("h", v, "E", path)) << v;
+    EXPECT_EQ(CIniFile::ReadValue("h", "E", path), v) << v;
+    EXPECT_EQ(CIniFile::ReadValue("next", "E", path), "2") << v;
+    EXPECT_EQ(CIniFile::ReadValue("h", "F", path), "f") << v;
+    ASSERT_TRUE(CIniFile::WriteValue("next", "3", "E", path)) << v;
+    EXPECT_EQ(CIniFile::ReadValue("h", "E", path), v) << v;
   }
 }
 

@@ -2,6 +2,7 @@
 // time base is loaded once; the transient file never outlives a call.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +117,39 @@ TEST_F(Parameters, TimeBaseFromTheModelSectionOrTheLowNoiseRows) {
       EXPECT_EQ(base, c.base) << c.what;
     }
     EXPECT_EQ(lib->channels[0].timeBaseUnit, c.unit) << c.what;
+  }
+}
+
+// The built-in section names are not the factory's: an instrument whose text
+// has no section of the table's name still gives its time base, from the one
+// section that holds "inttime_base"; a user's table names the sections.
+TEST_F(Parameters, TimeBaseFromTheOneModelSectionOrTheUsersTable) {
+  struct Case {
+    const char* what;
+    std::string sections;
+    std::string table;  // ModelSections.txt in $ZYRAK_DATA_DIR; empty: none
+    int32_t base;
+  };
+  const Case cases[] = {
+      {"the only section holding it", "[QX2048_FACTORY]\ninttime_base=321\ninttime_unit=2\n", "", 321},
+      {"two candidates: none is taken", "[Q1]\ninttime_base=321\n[Q2]\ninttime_base=5\n", "", 0},
+      {"a commented-out key is no candidate", "[Q1]\ninttime_base=321\n[Q2]\n;inttime_base=5\n", "", 321},
+      {"the named section wins", "[Q1]\ninttime_base=321\n[MODEL_33]\ninttime_base=7\n", "", 7},
+      {"the user's table names it", "[Q1]\ninttime_base=321\n[Q2]\ninttime_base=5\n",
+       "# factory names\n 33 = Q2\n34=Q1\n", 5},
+      {"codes the table leaves out keep the built-in name", "[MODEL_33]\ninttime_base=9\n", "34=Q1\n", 9},
+  };
+  for (const Case& c : cases) {
+    FreshBench();
+    const std::filesystem::path tableDir = dir / "data";
+    std::filesystem::create_directories(tableDir);
+    std::filesystem::remove(tableDir / "ModelSections.txt");
+    if (!c.table.empty()) WriteFile(tableDir / "ModelSections.txt", c.table);
+    ::setenv("ZYRAK_DATA_DIR", tableDir.c_str(), 1);
+    PlugWithText(kType3, "[SPECTROMETER]\nspectrometer_type=33\n" + c.sections);
+    ASSERT_GT(InitDevices(), 0);
+    EXPECT_EQ(LoadTimeBase(*lib, 0), c.base) << c.what;
+    ::unsetenv("ZYRAK_DATA_DIR");
   }
 }
 

@@ -196,6 +196,116 @@ TEST_F(Text, NonsenseFromTheInstrumentEndsWithACode) {
   }
 }
 
+// A line longer than two packets came back as its last part in dialect 2
+// (a 155-byte "long=xxx..." read as 96 x's); every length now reads whole.
+TEST_F(Text, LongLinesReadBackWhole) {
+  for (uint16_t product : {kType2, kType3}) {
+    FreshBench();
+    std::string text = "[COMMON]\nlong=" + std::string(150, 'x') + "\n";
+    for (size_t n : {60u, 61u, 62u, 63u, 64u, 65u, 127u, 128u, 129u, 500u, 3000u})
+      text += "k" + std::to_string(n) + "=" + std::string(n - 2 - std::to_string(n).size(), 'v') + "\n";
+    PlugWithText(product, text);
+    ASSERT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), 1) << product;
+    EXPECT_EQ(ReadFile(Path("out.ini")), text) << product;
+  }
+}
+
+// What the reader of the same dialect could not give back is refused before
+// anything is sent: framing bytes inside a line, or a text longer than the
+// reader takes (dialect 3 wrote 10,269 bytes and every read after failed).
+TEST_F(Text, WritersRefuseWhatCannotBeReadBack) {
+  // Stream bytes: each line and its 0x08, then 0x08 0x07.
+  const auto textOfStream = [](size_t streamBytes) {
+    std::string t;
+    while (t.size() + 2 + 100 < streamBytes) t += "k=" + std::string(97, 'v') + "\n";
+    t += "k=" + std::string(streamBytes - t.size() - 2 - 3, 'w') + "\n";
+    return t;
+  };
+  struct Case {
+    const char* what;
+    uint16_t product;
+    std::string text;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"dialect 2, zero byte", kType2, std::string("a=1\nb=\0\n", 8), -2},
+      {"dialect 2, 0x07", kType2, "a=1\nb=\x07x\n", -2},
+      {"dialect 2, 0x08", kType2, "a=\x08\n", -2},
+      {"dialect 2, in a ';' line that never travels", kType2, ";\x07\na=1\n", 1},
+      {"dialect 3, zero byte", kType3, std::string("a=\0\n", 4), -2},
+      {"dialect 3, 0x07", kType3, "\x07\n", -2},
+      {"dialect 3, 0x08", kType3, "[A\x08]\n", -2},
+      {"dialect 3, 10,000-byte stream", kType3, textOfStream(10000), 1},
+      {"dialect 3, 10,001-byte stream", kType3, textOfStream(10001), -2},
+      {"UsbType 0, 10,001-byte stream", kType0, textOfStream(10001), -2},
+  };
+  for (const Case& c : cases) {
+    FreshBench();
+    PlugWithText(c.product, "[OLD]\nk=1\n");
+    ASSERT_GT(InitDevices(), 0);
+    const auto before = Mem().text;
+    WriteFile(Path("in.ini"), c.text);
+    EXPECT_EQ(zyrakWriteEEPROMUSB(Path("in.ini").c_str(), 0), c.result) << c.what;
+    if (c.result < 0) {
+      EXPECT_TRUE(Received(0).empty()) << c.what;
+      EXPECT_EQ(Mem().text, before) << c.what;
+    } else {
+      ASSERT_EQ(zyrakReadEEPROMUSB(Path("out.ini").c_str(), 0), 1) << c.what;
+    }
+  }
+}
+
+// The writers stop at the first packet that does not go out or, in dialect
+// 3, is not answered: one time-out at most, and -1.
+TEST_F(Text, WritersStopAtTheFirstUnansweredPacket) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "key" + std::to_string(i) + "=value\n";
+  struct Case {
+    const char* what;
+    uint16_t product;
+    sim::Fault fault;
+    int32_t (*write)(const char*, int32_t);
+    size_t packets;  // text packets that reached the instrument
+  };
+  const Case cases[] = {
+      {"dialect 3, silent", kType3, sim::Fault::Silent, zyrakWriteEEPROMUSB, 1},
+      {"dialect 3, stalled", kType3, sim::Fault::Stall, zyrakWriteEEPROMUSB, 0},
+      {"dialect 3, unplugged", kType3, sim::Fault::Unplugged, zyrakWriteEEPROMUSB, 0},
+      {"dialect 3 writer on a UsbType 2 instrument", kType2, sim::Fault::None, zyrakWriteEEPROMUSB3, 1},
+      {"dialect 2, silent: the IDs never come", kType2, sim::Fault::Silent, zyrakWriteEEPROMUSB, 0},
+      {"dialect 2, stalled", kType2, sim::Fault::Stall, zyrakWriteEEPROMUSB, 0},
+  };
+  for (const Case& c : cases) {
+    FreshBench();
+    PlugOne(c.product);
+    ASSERT_GT(InitDevices(), 0);
+    WriteFile(Path("in.ini"), text);
+    Inst(0).SetFault(c.fault);
+    const double t0 = clock->NowMs();
+    EXPECT_EQ(c.write(Path("in.ini").c_str(), 0), -1) << c.what;
+    EXPECT_EQ(Received(0, op::kEepromPageWrite).size(), c.packets) << c.what;
+    EXPECT_TRUE(Received(0, op::kSetChannelNo).empty()) << c.what;
+    EXPECT_LE(clock->NowMs() - t0, 10000.0 + 400 + 50) << c.what;
+    EXPECT_EQ(Mem().textWrites, 0u) << c.what;
+  }
+}
+
+// The cable pulled half-way through a dialect-2 text: the rest is not sent
+// and neither are the device number and IDs that follow a text.
+TEST_F(Text, Dialect2CutShortSendsNothingMore) {
+  FaultAfterDriver& cut = FaultLater();
+  PlugOne(kType2);
+  ASSERT_GT(InitDevices(), 0);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "key" + std::to_string(i) + "=value\n";
+  WriteFile(Path("in.ini"), text);
+  cut.Arm(2 + 4, sim::Fault::Unplugged);  // the IDs' request and answer, then 4 text packets
+  EXPECT_EQ(zyrakWriteEEPROMUSB(Path("in.ini").c_str(), 0), -1);
+  EXPECT_EQ(Received(0, op::kEepromPageWrite).size(), 4u);
+  EXPECT_TRUE(Received(0, op::kSetChannelNo).empty());
+  EXPECT_TRUE(Received(0, op::kWriteRegisters).empty());
+}
+
 TEST_F(Text, SilentInstrumentGivesUpAfterOneTimeOut) {
   for (uint16_t product : {kType2, kType3}) {
     FreshBench();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/TheLibrary.h"
-#include "platform/sim/BenchConfig.h"
+#include "sim/BenchConfig.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

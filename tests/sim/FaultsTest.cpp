@@ -5,7 +5,7 @@
 #include <array>
 
 #include "SimBench.h"
-#include "platform/sim/SimInstrument.h"
+#include "sim/SimInstrument.h"
 #include "zyrakusb.h"
 
 namespace zyrak::testing {

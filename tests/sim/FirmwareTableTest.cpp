@@ -1,7 +1,7 @@
 // The simulated firmware's opcode table, assembled from every feature group.
 #include <gtest/gtest.h>
 
-#include "platform/sim/SimFirmware.h"
+#include "sim/SimFirmware.h"
 
 namespace zyrak::testing {
 namespace {

@@ -15,8 +15,8 @@
 #include "ProductIds.h"
 #include "api/TheLibrary.h"
 #include "platform/Clock.h"
-#include "platform/sim/SimDriver.h"
-#include "platform/sim/SimFirmware.h"
+#include "sim/SimDriver.h"
+#include "sim/SimFirmware.h"
 
 namespace zyrak::testing {
 

@@ -10,11 +10,11 @@
 #include "SimBench.h"
 #include "core/Discovery.h"
 #include "platform/Event.h"
-#include "platform/sim/SimInstrument.h"
+#include "sim/SimInstrument.h"
 #include "core/ChannelIo.h"
 #include "usb/CUsbDevice.h"
-#include "usb/IoctlCodes.h"
-#include "usb/RequestBlock.h"
+#include "platform/IoctlCodes.h"
+#include "platform/RequestBlock.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

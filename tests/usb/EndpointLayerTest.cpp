@@ -5,10 +5,10 @@
 #include <array>
 
 #include "SimBench.h"
-#include "platform/sim/SimInstrument.h"
+#include "sim/SimInstrument.h"
 #include "usb/CUsbDevice.h"
-#include "usb/IoctlCodes.h"
-#include "usb/RequestBlock.h"
+#include "platform/IoctlCodes.h"
+#include "platform/RequestBlock.h"
 
 namespace zyrak::testing {
 namespace {

@@ -164,8 +164,10 @@ int Dump(const EepromOptions& o) {
     Progress progress("reading memory", kBlocks * 60, "bytes");
     for (int b = 0; b < kBlocks; b += kChunk) {
       const int n = std::min(kChunk, kBlocks - b);
-      const int32_t r =
-          zyrakReadBlockUSB(static_cast<uint32_t>(64 * b), &image[static_cast<size_t>(60 * b)], 60 * n, o.channel);
+      // Block reads stay inside the 64 KB memory: the wrapped blocks are
+      // asked for at the address they wrap to.
+      const int32_t r = zyrakReadBlockUSB(static_cast<uint32_t>(64 * b) & 0xFFFF, &image[static_cast<size_t>(60 * b)],
+                                          60 * n, o.channel);
       if (r <= 0) {
         progress.Finish();
         return Error(kFailed, "reading the memory failed at address " + std::to_string(64 * b) + " (code " +
@@ -203,7 +205,10 @@ int WriteText(const EepromOptions& o) {
     r = zyrakWriteEEPROMUSB(o.file.c_str(), o.channel);
   }
   if (r <= 0) {
-    const std::string why = r == -2 ? " (the file is too long for this instrument)" : "";
+    const std::string why = r == -2   ? " (the instrument could not give this text back: it is too long, or a line"
+                                        " holds a byte 0x00, 0x07 or 0x08; nothing was sent)"
+                            : r == -1 ? " (the file could not be read, or the instrument stopped answering)"
+                                      : "";
     return Error(kFailed, "writing failed (code " + std::to_string(r) + ")" + why);
   }
   Note("done");

@@ -1,4 +1,3 @@
-#include "platform/Completion.h"
 #include "platform/libusb/LibusbDriver.h"
 
 #include <libusb.h>
@@ -6,12 +5,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/Completion.h"
+#include "platform/IoctlCodes.h"
+#include "platform/LittleEndian.h"
+#include "platform/RequestBlock.h"
 #include "platform/libusb/LibusbEnumerate.h"
 #include "platform/libusb/LibusbTransfer.h"
 #include "platform/libusb/RequestMapping.h"
-#include "usb/ByteOrder.h"
-#include "usb/IoctlCodes.h"
-#include "usb/RequestBlock.h"
 
 namespace zyrak {
 

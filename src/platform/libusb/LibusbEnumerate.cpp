@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/InstrumentClass.h"
 #include "platform/libusb/RequestMapping.h"
 
 namespace zyrak::libusb {

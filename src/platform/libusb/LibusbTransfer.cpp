@@ -6,7 +6,8 @@
 
 #include "platform/Completion.h"
 #include "platform/Event.h"
-#include "usb/ByteOrder.h"
+#include "platform/LittleEndian.h"
+#include "platform/RequestBlock.h"
 
 namespace zyrak::libusb {
 

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "usb/RequestBlock.h"
+#include "platform/IoctlCodes.h"
+#include "platform/RequestBlock.h"
 
 namespace zyrak::libusb {
 
@@ -79,10 +80,10 @@ uint32_t SystemErrorForStatus(int transferStatus) {
 uint32_t SpeedCode(int libusbSpeed) {
   switch (libusbSpeed) {
     case LIBUSB_SPEED_LOW:
-    case LIBUSB_SPEED_FULL: return 1;
-    case LIBUSB_SPEED_HIGH: return 2;
+    case LIBUSB_SPEED_FULL: return ioctl::kSpeedFull;
+    case LIBUSB_SPEED_HIGH: return ioctl::kSpeedHigh;
     case LIBUSB_SPEED_SUPER:
-    case LIBUSB_SPEED_SUPER_PLUS: return 4;
+    case LIBUSB_SPEED_SUPER_PLUS: return ioctl::kSpeedSuper;
     default: return 0;
   }
 }

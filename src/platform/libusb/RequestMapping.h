@@ -13,10 +13,6 @@
 
 namespace zyrak::libusb {
 
-// Every device with this vendor ID counts as one of the instruments'
-// interfaces; discovery above picks the product IDs it knows.
-inline constexpr uint16_t kInstrumentVendorId = 0x7A2E;
-
 // A control request that names no time-out still must not hang on a dead
 // device: libusb would read 0 as "no limit".
 inline constexpr unsigned kDefaultControlTimeoutMs = 5000;
@@ -69,7 +65,7 @@ inline uint32_t BytesReported(uint32_t offset, int moved) {
 uint32_t SystemError(int libusbError);
 uint32_t SystemErrorForStatus(int transferStatus);
 
-// The speed word of request 0x22004C: 1 full or low, 2 high, 4 super, 0 unknown.
+// The speed word of request 0x22004C (ioctl::kSpeed...), 0 when unknown.
 uint32_t SpeedCode(int libusbSpeed);
 
 // The version word of request 0x220000: one byte each for major, minor, micro.

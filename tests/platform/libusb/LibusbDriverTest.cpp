@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Event.h"
-#include "usb/IoctlCodes.h"
+#include "platform/IoctlCodes.h"
 
 namespace zyrak {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "usb/ByteOrder.h"
-#include "usb/RequestBlock.h"
+#include "platform/RequestBlock.h"
 
 namespace zyrak::libusb {
 namespace {
