@@ -218,6 +218,20 @@ def main():
         check("the screenshot shows a drawn curve", len(columns) > 0.6 * width,
               f"{len(curve)} curve pixels over {len(columns)} of the canvas's {width} columns")
 
+        # The colour readout (tungsten at 2856 K; without a dark the offset is
+        # estimated) and what Save writes.
+        x, cct = driver.js("return [document.getElementById('colour-x').textContent,"
+                           " document.getElementById('colour-cct').textContent];")
+        check("the colour readout shows the lamp's colour", x.startswith("0.4") and cct.endswith(" K")
+              and 2600 < float(cct.split()[0]) < 3100, f"x {x}, CCT {cct}")
+        csv_lines = (driver.js("return window.zyrakView.csvText();") or "").splitlines()
+        check("Save CSV writes the spectrum in zyrak acquire's format",
+              csv_lines[:1] == ["# zyrak spectrum"] and "wavelength_nm,counts,pixel" in csv_lines
+              and len([l for l in csv_lines if l[:1].isdigit()]) == 2048, f"{len(csv_lines)} lines")
+        png_url = driver.js("return document.getElementById('plot').toDataURL('image/png');") or ""
+        check("Save PNG has the canvas as a PNG", png_url.startswith("data:image/png;base64,")
+              and read_png(base64.b64decode(png_url.split(",", 1)[1]))[:2] == (960, 520))
+
         # Dark capture: the dark-corrected curve falls to the noise.
         driver.js("document.getElementById('subtract').checked = true;"
                   "document.getElementById('subtract').dispatchEvent(new Event('change'));"

@@ -21,8 +21,22 @@ Json Finite(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 }  // namespace
 
-std::mutex& LibraryMutex() {
-  static std::mutex m;
+void FairMutex::lock() {
+  std::unique_lock lock(m_);
+  const uint64_t ticket = next_++;
+  turn_.wait(lock, [&] { return serving_ == ticket; });
+}
+
+void FairMutex::unlock() {
+  {
+    std::lock_guard lock(m_);
+    ++serving_;
+  }
+  turn_.notify_all();
+}
+
+FairMutex& LibraryMutex() {
+  static FairMutex m;
   return m;
 }
 

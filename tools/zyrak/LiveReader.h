@@ -26,7 +26,21 @@
 
 namespace zyrak::cli {
 
-std::mutex& LibraryMutex();
+// A mutex that hands itself out in the order it was asked for: with several
+// instruments the readers take strict turns, instead of the one that just
+// unlocked taking it again at once.
+class FairMutex {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  std::mutex m_;
+  std::condition_variable turn_;
+  uint64_t next_ = 0, serving_ = 0;
+};
+
+FairMutex& LibraryMutex();
 
 struct LiveSettings {
   int32_t timeMs = 100;

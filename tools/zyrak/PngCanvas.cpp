@@ -1,6 +1,7 @@
 #include "PngCanvas.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 
@@ -40,6 +41,11 @@ PngCanvas::PngCanvas(int width, int height) : c_(std::make_unique<Cairo>()) {
 PngCanvas::~PngCanvas() {
   cairo_destroy(c_->cr);
   cairo_surface_destroy(c_->surface);
+  // cairo and fontconfig keep their font caches for the whole process; the
+  // program draws one picture at a time, so they are released with it (the
+  // leak checker would otherwise report them at exit).
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void PngCanvas::Begin(const std::string&, const std::string&) {}

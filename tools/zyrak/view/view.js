@@ -258,6 +258,8 @@
     return lines.join("\n") + "\n";
   }
 
+  view.csvText = () => (view.curve ? csvText() : null);
+
   function wire() {
     $("channel").addEventListener("change", (e) => watch(Number(e.target.value)));
     $("apply").addEventListener("click", async () => {
