@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,6 +78,9 @@ struct ChannelRow {
 };
 
 inline bool ValidChannel(int32_t ch) { return ch >= 0 && ch < kChannelCount; }
+
+// The time-base unit a row starts with: row 10 has always had its own.
+inline int32_t InitialTimeBaseUnit(size_t row) { return row == 10 ? 11 : 1; }
 
 // The channel's wire dialect. It is looked up from usbType on every use rather
 // than kept beside it: usbType is what discovery sets, what GetUSBType reports

@@ -21,13 +21,13 @@ int32_t UsbTypeForProduct(uint16_t productId) {
 namespace {
 
 // The values readying loads from the instrument's parameter text, back to
-// what a fresh row holds.
-void ForgetInstrumentParameters(ChannelRow& row) {
+// what the row held when the library started.
+void ForgetInstrumentParameters(ChannelRow& row, size_t index) {
   const ChannelRow fresh;
   row.badPixelList = fresh.badPixelList;
   row.xAxisReversed = fresh.xAxisReversed;
   row.timeBase = fresh.timeBase;
-  row.timeBaseUnit = fresh.timeBaseUnit;
+  row.timeBaseUnit = InitialTimeBaseUnit(index);
   row.detectorCode = fresh.detectorCode;
   row.lowNoiseEnabled = fresh.lowNoiseEnabled;
 }
@@ -37,7 +37,8 @@ void ForgetInstrumentParameters(ChannelRow& row) {
 int32_t RunDiscovery(Library& lib) {
   KernelDriver& driver = lib.Driver();
   Clock& clock = *lib.clock;
-  for (ChannelRow& row : lib.channels) {
+  for (size_t i = 0; i < lib.channels.size(); ++i) {
+    ChannelRow& row = lib.channels[i];
     row.link.index = 0;
     row.link.opened = 0;
     row.frameCount = 1;
@@ -46,7 +47,7 @@ int32_t RunDiscovery(Library& lib) {
     row.hardwareCodeBlock.reset();
     row.laserBlock.reset();
     row.usbType = 0;
-    ForgetInstrumentParameters(row);
+    ForgetInstrumentParameters(row, i);
   }
   // What was loaded from a channel's instrument belongs to that instrument:
   // after rediscovery the channel may be another one, so everything is read

@@ -5,8 +5,7 @@
 namespace zyrak {
 
 Library::Library() : clock(std::make_shared<RealClock>()) {
-  // Row 10 has always started with its own time-base unit.
-  channels[10].timeBaseUnit = 11;
+  for (size_t i = 0; i < channels.size(); ++i) channels[i].timeBaseUnit = InitialTimeBaseUnit(i);
 }
 
 Library::~Library() {

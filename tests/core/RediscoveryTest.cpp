@@ -82,5 +82,13 @@ TEST_F(Rediscovery, ARenumberedChannelLoadsItsNewInstrumentsParameters) {
   EXPECT_EQ(LoadTimeBase(*lib, 0), 3000);
 }
 
+TEST_F(Rediscovery, EveryRowGetsBackTheTimeBaseUnitItStartedWith) {
+  PlugOne();
+  for (ChannelRow& r : lib->channels) r.timeBaseUnit = 7;
+  ASSERT_EQ(InitDevices(), 1);
+  for (size_t i = 0; i < lib->channels.size(); ++i)
+    EXPECT_EQ(lib->channels[i].timeBaseUnit, i == 10 ? 11 : 1) << "row " << i;
+}
+
 }  // namespace
 }  // namespace zyrak::testing
