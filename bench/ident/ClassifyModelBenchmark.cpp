@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SyntheticSpectra.h"
 #include "api/TheLibrary.h"
 #include "ident/Comparison.h"
 #include "zyrakusb.h"
@@ -23,18 +24,7 @@ constexpr int kModels = 2048;
 constexpr int kPoints = 2048;
 const int32_t kMethods[] = {1, 2, 4, 8, 16, 32, 64};
 
-std::vector<double> Synthetic(int seed) {
-  std::vector<double> y(kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    double v = 100.0 + 0.01 * i;
-    for (int p = 0; p < 4; ++p) {
-      const double centre = 200.0 + 400.0 * p + (seed * 37 + p * 11) % 150;
-      v += (300.0 + (seed * 13 + p * 7) % 500) * std::exp(-0.5 * std::pow((i - centre) / 6.0, 2));
-    }
-    y[static_cast<std::size_t>(i)] = v;
-  }
-  return y;
-}
+std::vector<double> Synthetic(int seed) { return zyrak::bench::SyntheticSpectrum(seed, kPoints); }
 
 struct Fixture {
   Fixture() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CpuRatioMain.h"
+#include "SyntheticSpectra.h"
 #include "api/TheLibrary.h"
 #include "ident/Comparison.h"
 #include "zyrakusb.h"
@@ -26,18 +27,7 @@ constexpr int kModels = 256;
 constexpr int kPoints = 2048;
 constexpr double kStart = 400.0, kEnd = kStart + kPoints, kStep = 1.0;
 
-std::vector<double> Synthetic(int seed) {
-  std::vector<double> y(kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    double v = 100.0 + 0.01 * i;
-    for (int p = 0; p < 4; ++p) {
-      const double centre = 200.0 + 400.0 * p + (seed * 37 + p * 11) % 150;
-      v += (300.0 + (seed * 13 + p * 7) % 500) * std::exp(-0.5 * std::pow((i - centre) / 6.0, 2));
-    }
-    y[static_cast<size_t>(i)] = v;
-  }
-  return y;
-}
+std::vector<double> Synthetic(int seed) { return zyrak::bench::SyntheticSpectrum(seed, kPoints); }
 
 std::filesystem::path ScratchDir() {
   char tmpl[] = "/tmp/zyrak-dump-share-XXXXXX";

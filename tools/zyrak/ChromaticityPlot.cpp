@@ -94,12 +94,9 @@ int WriteChromaticityPlot(const ChromaticityRequest& r, const std::string& path)
 
   Canvas& c = *canvas;
   PlotFrame f{80, 70, kWidth - 110.0, kHeight - 140.0, NiceTicks(0, 0.8, 8), NiceTicks(0, 0.9, 9)};
-  const Rgb ink{20, 20, 20}, grey{90, 90, 90};
+  const Rgb ink{20, 20, 20};
   c.Rect(0, 0, kWidth, kHeight, {255, 255, 255}, false, {});
-  c.Begin("title", "title");
-  c.Text(f.left, 30, r.title, 18, Anchor::kStart, ink, "title", 0, true);
-  if (!r.subtitle.empty()) c.Text(f.left, 50, r.subtitle, 12, Anchor::kStart, grey, "subtitle");
-  c.End();
+  DrawHeading(c, f.left, 30, r.title, r.subtitle);
 
   c.Begin("gamut", "gamut");
   const double cell = 0.0125;

@@ -59,4 +59,11 @@ void DrawFrame(Canvas& c, const PlotFrame& f, const std::string& xTitle, const s
   c.End();
 }
 
+void DrawHeading(Canvas& c, double left, double baseline, const std::string& title, const std::string& subtitle) {
+  c.Begin("title", "title");
+  c.Text(left, baseline, title, 18, Anchor::kStart, {20, 20, 20}, "title", 0, true);
+  if (!subtitle.empty()) c.Text(left, baseline + 20, subtitle, 12, Anchor::kStart, {90, 90, 90}, "subtitle");
+  c.End();
+}
+
 }  // namespace zyrak::cli

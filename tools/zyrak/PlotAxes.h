@@ -31,4 +31,8 @@ struct PlotFrame {
 // "y-axis".
 void DrawFrame(Canvas& c, const PlotFrame& f, const std::string& xTitle, const std::string& yTitle);
 
+// The picture's title at `baseline` and, when there is one, its subtitle a
+// line below, in the group "title".
+void DrawHeading(Canvas& c, double left, double baseline, const std::string& title, const std::string& subtitle);
+
 }  // namespace zyrak::cli

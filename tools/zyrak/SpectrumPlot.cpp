@@ -57,12 +57,9 @@ void DrawSpectra(Canvas& c, int width, int height, const PlotRequest& r) {
   f.x.at.erase(std::remove_if(f.x.at.begin(), f.x.at.end(), [&](double v) { return v < f.x.lo - 1e-9 || v > f.x.hi + 1e-9; }),
                f.x.at.end());
 
-  const Rgb ink{20, 20, 20}, grey{90, 90, 90};
+  const Rgb ink{20, 20, 20};
   c.Rect(0, 0, width, height, {255, 255, 255}, false, {});
-  c.Begin("title", "title");
-  c.Text(f.left, 28, r.title, 18, Anchor::kStart, ink, "title", 0, true);
-  if (!r.subtitle.empty()) c.Text(f.left, 48, r.subtitle, 12, Anchor::kStart, grey, "subtitle");
-  c.End();
+  DrawHeading(c, f.left, 28, r.title, r.subtitle);
   DrawFrame(c, f, r.xTitle, r.yTitle);
 
   c.Begin("spectra", "spectra");
