@@ -3,6 +3,8 @@
 // number.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,9 +43,10 @@ class Rediscovery : public SimBench {
  protected:
   void SetUp() override {
     SimBench::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zyrak-rediscovery-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir_);
+    // One directory per process: ctest runs the tests of this file side by side.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zyrak-rediscovery-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
   void TearDown() override {
     SimBench::TearDown();

@@ -2,6 +2,8 @@
 // parameter text is given.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,10 +29,10 @@ class EepromFixture : public SimBench {
  protected:
   void SetUp() override {
     SimBench::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("zyrak-eeprom-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    // A directory of its own: ctest runs tests side by side in separate processes.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zyrak-eeprom-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
   }
   void TearDown() override {
     std::filesystem::remove_all(dir);
