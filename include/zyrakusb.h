@@ -10,8 +10,11 @@
  *      1 / LastStatus  success of a command
  *      > 0             the quantity asked for, where a function returns one
  *      0               nothing done
- *      -1              no instrument present, a read that failed all attempts,
- *                      or an argument refused outright
+ *      -1              no instrument present (also on the channel named), a
+ *                      command whose packet did not go out or whose answer did
+ *                      not come (outputs untouched; zyrakGetTransferOutcome
+ *                      says why), a read that failed all attempts, or an
+ *                      argument refused outright
  *      -2              argument value out of range, or protected identity refused
  *      -3              item selector out of range
  *      -55             channel outside 0..31
@@ -750,6 +753,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetFileDialogHandler(ZyrakFileDialogHandler ha
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench);
 /* Use real instruments through libusb (the default unless ZYRAK_SIMULATOR is set). 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseUsb(void);
+/* How the channel's last USB transfer ended, to tell why a command returned -1:
+   0 done (also before the first transfer), 1 timed out (the instrument did not answer),
+   2 stalled (it refused the transfer), 3 unplugged (it left the bus or no longer opens),
+   4 no device (no instrument on this channel, whatever was sent), 5 failed otherwise. Runs no discovery and
+   sends nothing; -55 for a channel outside 0..31. */
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTransferOutcome(int32_t channel);
 
 #ifdef __cplusplus
 }

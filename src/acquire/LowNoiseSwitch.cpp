@@ -27,17 +27,22 @@ uint64_t BitmapBytes(const ChannelRow& row) { return uint64_t{row.pixelCount / 8
 bool InsideMemory(int64_t offset, int64_t count) { return count >= 1 && offset >= 0 && offset + count <= kMemorySize; }
 
 // The whole memory into the library's image; the image afterwards holds at
-// least the 64 KB the tables are addressed in.
-void DumpMemory(Library& lib, int32_t ch) {
+// least the 64 KB the tables are addressed in. False when the dump failed or
+// a transfer of it did not come through: nothing may be taken from the image
+// then, and above all nothing written back from it.
+bool DumpMemory(Library& lib, int32_t ch) {
   // The dump's answers come in on the pipe a pending asynchronous read waits on.
   acquire::EndAsyncRead(lib, ch);
-  eeprom::Read64K(lib, ch);
+  const TransferWatch watch(LinkOf(lib, ch));
+  const int32_t r = eeprom::Read64K(lib, ch);
   if (lib.eepromImage.size() < kMemorySize) lib.eepromImage.resize(eeprom::kImageSize, 0);
+  return r >= 1 && !watch.Failed();
 }
 
 // Sends the image back in 60-byte packets, the address field wrapping as the
-// instrument counts it, the last packet carrying the rest of the 64 KB.
-void SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
+// instrument counts it, the last packet carrying the rest of the 64 KB. Stops
+// at the first packet that does not go out (false).
+bool SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
   Packet& pk = lib.sharedPacket;
   for (int k = 0; k < kWriteBackPackets; ++k) {
     pk.fill(0xFF);
@@ -47,9 +52,10 @@ void SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
     const size_t from = static_cast<size_t>(eeprom::kBlockData) * k;
     const size_t n = std::min<size_t>(eeprom::kBlockData, kMemorySize - from);
     std::memcpy(&pk[4], &lib.eepromImage[from], n);
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
+    if (!SendPacket(lib, ch, pk.data())) return false;
     lib.GetClock().Sleep(waitMs);
   }
+  return true;
 }
 
 }  // namespace
@@ -65,9 +71,9 @@ int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
   pk.fill(0);
   pk[0] = op::kLowNoiseCalibMode;
   pk[1] = static_cast<uint8_t>(value);
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
+  const bool sent = SendPacket(lib, ch, pk.data());
   lib.GetClock().Sleep(kCalibModeWaitMs);
-  return 1;
+  return sent ? 1 : status::kFailed;
 }
 
 void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
@@ -82,7 +88,8 @@ void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firs
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   // A pending asynchronous read may be writing into the block made anew below.
   acquire::EndAsyncRead(lib, ch);
-  SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch);
+  // The instrument must have taken the mode before the channel reads in it.
+  if (SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch) < 0) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The mode is kept as its low byte, and the switch-on below is decided on
   // that same byte: a mode of 257 must not leave the channel reading 70 rows
@@ -95,7 +102,8 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   const uint64_t bitmapBytes = BitmapBytes(row);
   s.bitmap.assign(bitmapBytes + 128, 0);
   // A bitmap larger than the memory (over 7,489 pixels) takes what there is.
-  ReadDefectBitmap(lib, ch, s.bitmap.data(), static_cast<int32_t>(std::min<uint64_t>(bitmapBytes, kMemorySize)));
+  if (ReadDefectBitmap(lib, ch, s.bitmap.data(), static_cast<int32_t>(std::min<uint64_t>(bitmapBytes, kMemorySize))) < 0)
+    return status::kFailed;
   s.bitmapLoaded = 1;
 
   eeprom::ParameterFile file(lib, ch);
@@ -123,7 +131,7 @@ void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out) {
 
 int32_t ReadDefectBitmap(Library& lib, int32_t ch, uint8_t* out, int32_t count) {
   if (!InsideMemory(kBitmapImageOffset, count)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   std::memcpy(out, &lib.eepromImage[kBitmapImageOffset], static_cast<size_t>(count));
   State(lib, ch).bitmapLoaded = 1;
   return 1;
@@ -131,14 +139,14 @@ int32_t ReadDefectBitmap(Library& lib, int32_t ch, uint8_t* out, int32_t count) 
 
 int32_t ReadRatioBytes(Library& lib, int32_t ch, uint8_t* out, int32_t count) {
   if (!InsideMemory(kRatioImageOffset, count)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   std::memcpy(out, &lib.eepromImage[kRatioImageOffset], static_cast<size_t>(count));
   return 1;
 }
 
 int32_t ReadRatios(Library& lib, int32_t ch, double* out, int32_t count) {
   if (count < 1 || !InsideMemory(kRatioImageOffset, int64_t{count} * 8)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* p = &lib.eepromImage[kRatioImageOffset + 8 * static_cast<size_t>(i)];
     const uint64_t bits = GetLe32(p) | (uint64_t{GetLe32(p + 4)} << 32);
@@ -149,32 +157,31 @@ int32_t ReadRatios(Library& lib, int32_t ch, double* out, int32_t count) {
 
 int32_t WriteDefectBitmap(Library& lib, int32_t ch, int32_t offset, const uint8_t* data, int32_t count) {
   if (!InsideMemory(offset, count)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   std::memcpy(&lib.eepromImage[static_cast<size_t>(offset)], data, static_cast<size_t>(count));
-  SendImage(lib, ch, kBitmapPacketWaitMs);
+  // However far the write-back got, the instrument's bitmap is no longer the
+  // one the channel holds.
   State(lib, ch).bitmapLoaded = 0;
-  return 1;
+  return SendImage(lib, ch, kBitmapPacketWaitMs) ? 1 : status::kFailed;
 }
 
 int32_t WriteRatioBytes(Library& lib, int32_t ch, const uint8_t* data, int32_t count) {
   if (!InsideMemory(kRatioImageOffset, count)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   std::memcpy(&lib.eepromImage[kRatioImageOffset], data, static_cast<size_t>(count));
-  SendImage(lib, ch, kRatioBytePacketWaitMs);
-  return 1;
+  return SendImage(lib, ch, kRatioBytePacketWaitMs) ? 1 : status::kFailed;
 }
 
 int32_t WriteRatios(Library& lib, int32_t ch, const double* data, int32_t count) {
   if (count < 1 || !InsideMemory(kRatioImageOffset, int64_t{count} * 8)) return kOutsideMemory;
-  DumpMemory(lib, ch);
+  if (!DumpMemory(lib, ch)) return status::kFailed;
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* p = &lib.eepromImage[kRatioImageOffset + 8 * static_cast<size_t>(i)];
     const auto bits = std::bit_cast<uint64_t>(data[i]);
     PutLe32(p, static_cast<uint32_t>(bits));
     PutLe32(p + 4, static_cast<uint32_t>(bits >> 32));
   }
-  SendImage(lib, ch, kRatioPacketWaitMs);
-  return 1;
+  return SendImage(lib, ch, kRatioPacketWaitMs) ? 1 : status::kFailed;
 }
 
 }  // namespace zyrak

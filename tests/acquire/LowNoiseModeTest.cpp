@@ -107,13 +107,17 @@ TEST_F(LowNoiseTest, Debug2DCopiesTheRawRowsInverted) {
   EXPECT_EQ(zyrakDataReadUSB_DEBUG2D(0, data.data(), nullptr, 0), -1);
 }
 
-TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
+// A silent instrument takes the mode packet but answers none of the dump: no
+// bitmap is made of packets that never came, and no band of a text that
+// never came.
+TEST_F(LowNoiseTest, SilentMemoryLoadsNoBitmapAndNoBand) {
   AddAreaDetector();
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakSetLowNoiseModeUSB(1, 0), -1);
-  EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 1);
+  EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 0);
   EXPECT_EQ(Row().lowNoiseFirstRow, 32);
+  EXPECT_EQ(zyrakGetTransferOutcome(0), 1);  // timed out
 }
 
 TEST_F(LowNoiseTest, ReadyingSwitchesTheAreaDetectorsOn) {

@@ -49,7 +49,7 @@ int ReadyChannel(ReadSettings& s) {
   if (r != 1)
     return Error(kFailed, "channel " + std::to_string(s.channel) + " could not be readied with " +
                               std::to_string(s.pixels) + " pixels, input mode " + std::to_string(s.mode) +
-                              " (code " + std::to_string(r) + ")");
+                              " (code " + std::to_string(r) + ")" + TransferCause(s.channel));
   return kOk;
 }
 
@@ -92,7 +92,7 @@ int ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean) {
       return Error(kFailed, "no spectrum from channel " + std::to_string(s.channel) + " (read " +
                                 std::to_string(k + 1) + " of " + std::to_string(s.count) + ", " +
                                 std::to_string(s.retries + 1) + " attempt" + (s.retries > 0 ? "s" : "") +
-                                ", code " + std::to_string(n) + ")");
+                                ", code " + std::to_string(n) + ")" + TransferCause(s.channel));
     }
     if (sum.empty()) sum.assign(static_cast<size_t>(n), 0.0);
     for (size_t i = 0; i < sum.size() && i < frame.size(); ++i) sum[i] += frame[i];
