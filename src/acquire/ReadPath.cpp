@@ -119,18 +119,25 @@ void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs) {
 bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.readAttempts = 0;
+  TransferOutcome cause = TransferOutcome::kDone;
   while (row.readAttempts < kReadAttempts) {
     // A start packet that did not go out starts no exposure: there is no
     // frame to wait for.
-    if (SendStartPacket(lib, trigger, ch) && ReadFrame(lib, ch) && row.transfer.received == expected) {
-      row.transfer.status = 1;
-      row.readAttempts = kAttemptsAfterSuccess;
-      return true;
+    if (SendStartPacket(lib, trigger, ch) && ReadFrame(lib, ch)) {
+      if (row.transfer.received == expected) {
+        row.transfer.status = 1;
+        row.readAttempts = kAttemptsAfterSuccess;
+        return true;
+      }
+      row.link.Record(TransferOutcome::kFailed);  // a frame of the wrong size
     }
+    cause = row.link.lastTransfer.load(std::memory_order_relaxed);
     ++row.readAttempts;
     row.transfer.status = -1;
     if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
+  // The abort packets are cleanup: the channel reports why the read failed.
+  row.link.Report(cause);
   return false;
 }
 
@@ -194,16 +201,15 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   EnsureOpen(lib, ch, 0);
   row.frameCount = 1;
   row.readTrigger = trigger;
-  if (o.startTime != nullptr) {
-    StartTimer(lib);
-    *o.startTime = lib.acquire.readStartTime;
-  }
+  // The time stamps are the caller's outputs like the spectrum: written only
+  // when the read succeeds.
+  const bool timed = o.startTime != nullptr || o.endTime != nullptr;
+  if (timed) StartTimer(lib);
   if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
-  if (o.endTime != nullptr) {
-    StopTimer(lib);
-    *o.endTime = lib.acquire.readEndTime;
-  }
+  if (timed) StopTimer(lib);
   if (!ConvertReceived(lib, ch, data)) return kNoPixelFormat;
+  if (o.startTime != nullptr) *o.startTime = lib.acquire.readStartTime;
+  if (o.endTime != nullptr) *o.endTime = lib.acquire.readEndTime;
   if (o.rows != nullptr) {
     // The raw rows as the detector sent them, for looking at the whole area;
     // rows the block does not hold (mode never switched on) stay as they were.

@@ -112,9 +112,13 @@ int32_t ReadSeries(Library& lib, int32_t count, int32_t pauseMs, int32_t trigger
     o.endTime = &end;
     o.report = PixelReport::TimedModes;
     result = ReadSpectrum(lib, trigger, data + n * static_cast<uint64_t>(k), ch, o);
-    if (result < 0 && failure == 0) failure = result;
-    if (startTimes != nullptr) startTimes[k] = start;
-    if (endTimes != nullptr) endTimes[k] = end;
+    if (result < 0) {
+      // The failed read's spectrum and stamps stay as the caller left them.
+      if (failure == 0) failure = result;
+    } else {
+      if (startTimes != nullptr) startTimes[k] = start;
+      if (endTimes != nullptr) endTimes[k] = end;
+    }
     if (pauseMs > 0) lib.GetClock().Sleep(static_cast<uint32_t>(pauseMs));
   }
   // A series with a failed read in it is not a success because its last read
@@ -147,15 +151,16 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
                 double* startTime, double* endTime, bool timed, int32_t ch) {
   if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  auto stamp = [](double* to, double value) {
-    if (to != nullptr) *to = value;
+  // The stamps are written only when the read succeeds, like the spectrum.
+  auto stamp = [&lib, startTime, endTime] {
+    if (startTime != nullptr) *startTime = lib.acquire.readStartTime;
+    if (endTime != nullptr) *endTime = lib.acquire.readEndTime;
   };
   if (!DialectOf(row).dspAveragedRead) {
     StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
     StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
+    if (r >= 0) stamp();
     return r;
   }
   EndAsyncRead(lib, ch);
@@ -165,6 +170,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
   Packet& pk = lib.sharedPacket;
   int32_t attempts = 0;
   bool ok = false;
+  TransferOutcome cause = TransferOutcome::kDone;
   while (attempts < kReadAttempts && !ok) {
     row.frameCount = 1;
     pk.fill(0);
@@ -174,7 +180,6 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     pk[3] = flagA != 0 ? 1 : 0;
     pk[4] = flagB != 0 ? 1 : 0;
     StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
     // Set-up, its answer and the start must all go through before a frame
     // is worth waiting for; a step that fails makes the attempt a failed one.
     bool started = SendPacket(lib, ch, pk.data());
@@ -208,17 +213,21 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     }
     row.transfer.received = static_cast<uint32_t>(std::max(len, 0));
     StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
     if (ok) break;
+    cause = row.link.lastTransfer.load(std::memory_order_relaxed);
     ++attempts;
     if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   row.transfer.status = ok ? 1 : -1;
-  if (!ok) return status::kFailed;
+  if (!ok) {
+    row.link.Report(cause);  // why it failed, not how the abort packet went
+    return status::kFailed;
+  }
   const FrameFormat f{row.usbType, row.inputMode, row.timingMode, n, lib.lastPixelCount};
   const std::span<uint16_t> out(data, n);
   if (ConvertFrame(row.frameBuffer, f, out) == 0) return kNoPixelFormat;
   if (RepairEnabled(row)) FixBadPixels(row.badPixelList, out);
+  stamp();
   lib.acquire.dspReadActive = 1;
   return ReportPixels(PixelReport::TimedModes, row.inputMode, row.transfer.received);
 }

@@ -18,6 +18,8 @@ int32_t AccessRegister(Library& lib, int32_t ch, Board b, int32_t operation, uin
 }
 
 int32_t Initialize(Library& lib, int32_t ch, Board b) {
+  // A channel of the table without an instrument has no board to set up.
+  if (ValidChannel(ch) && !lib.channels[static_cast<size_t>(ch)].link.device) return status::kFailed;
   return control::InitializeBoard(lib, ch, b) ? 1 : status::kFailed;
 }
 

@@ -282,8 +282,13 @@ int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.laserBlock == nullptr) row.laserBlock = std::make_unique<std::array<uint8_t, 64>>();
   std::array<uint8_t, 64>& copy = *row.laserBlock;
+  // Up to three reads for a block that is not empty; a read that gets no
+  // answer at all ends it (another would only wait as long again).
   bool got = false;
-  for (int i = 0; i < 3 && !got; ++i) got = FetchIdentity(lib, ch) && !EmptyBlock(lib.sharedPacket);
+  for (int i = 0; i < 3 && !got; ++i) {
+    if (!FetchIdentity(lib, ch)) return kFailed;
+    got = !EmptyBlock(lib.sharedPacket);
+  }
   if (!got) return kFailed;
   copy = lib.sharedPacket;
   for (int i = 0; i < 3; ++i)

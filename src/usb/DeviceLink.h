@@ -30,6 +30,9 @@ struct DeviceLink {
     lastTransfer.store(outcome, std::memory_order_relaxed);
     if (outcome != TransferOutcome::kDone) failedTransfers.fetch_add(1, std::memory_order_relaxed);
   }
+  // Makes an earlier transfer's `outcome` the one callers see again, after
+  // cleanup transfers (an abort packet) that followed it; counts nothing.
+  void Report(TransferOutcome outcome) { lastTransfer.store(outcome, std::memory_order_relaxed); }
 };
 
 // Sees whether any transfer on a link failed while it was in scope, for calls
