@@ -75,8 +75,10 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
     Packet& p = lib.CommandPacket(ch);
     BuildAsciiPacket(p.data(), op::kGetIntegrationTime, "?I\r\n");
     if (!Ask(lib, ch, p.data())) return status::kFailed;
+    // An answer whose first byte reports failure carries no time.
+    if (p[0] == 255) return status::kFailed;
     time = DecimalAnswer(p.data());
-    return p[0] < 255 ? 1 : -1;
+    return 1;
   }
   uint8_t* p = Begin(lib, ch, op::kGetIntegrationTime);
   if (!Ask(lib, ch, p)) return status::kFailed;
