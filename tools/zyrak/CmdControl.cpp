@@ -169,7 +169,8 @@ void AddControl(CLI::App& app, Commands& commands) {
         const int32_t r = zyrakTestUSB(0, 2048, o->model, o->channel, 0);
         if (r != 1)
           return Error(kFailed, "channel " + std::to_string(o->channel) + " could not be readied with input mode " +
-                                    std::to_string(o->model) + " (code " + std::to_string(r) + ")");
+                                    std::to_string(o->model) + " (code " + std::to_string(r) + ")" +
+                                    TransferCause(o->channel));
       }
       return run(*o);
     });
