@@ -10,8 +10,11 @@
  *      1 / LastStatus  success of a command
  *      > 0             the quantity asked for, where a function returns one
  *      0               nothing done
- *      -1              no instrument present, a read that failed all attempts,
- *                      or an argument refused outright
+ *      -1              no instrument present (also on the channel named), a
+ *                      command whose packet did not go out or whose answer did
+ *                      not come (outputs untouched; zyrakGetTransferOutcome
+ *                      says why), a read that failed all attempts, or an
+ *                      argument refused outright
  *      -2              argument value out of range, or protected identity refused
  *      -3              item selector out of range
  *      -55             channel outside 0..31
@@ -78,10 +81,12 @@ ZYRAK_API int32_t ZYRAK_CALL GetProductID(int32_t channel);
 /* USB vendor ID of the channel's device; -1 no device on the channel; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL GetVenderID(int32_t channel);
 /* Open the channel's device now (no settling wait). 1 opened or already open;
-   0 before discovery or without a device; -55 bad channel. */
+   0 before discovery or without a device; -1 the device does not open (the next
+   command tries again); -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL OpenDevice(int32_t channel);
 /* Cycle the device's USB port (re-enumerate); the next command reopens it.
-   1 done; 0 before discovery; -55 bad channel. */
+   1 done; 0 before discovery; -1 no device on the channel or the cycle failed;
+   -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL ReconnectDevice(int32_t channel);
 /* Find the channel whose 6-byte device ID (C-code bytes) equals deviceId (6 bytes).
    Returns its driver index, or -1 when no channel matches (or deviceId is null). */
@@ -96,8 +101,9 @@ ZYRAK_API int32_t ZYRAK_CALL GetInitFlag(void);
 ZYRAK_API int32_t ZYRAK_CALL GetUSBType(int32_t* usbType, int32_t channel);
 /* Ready a channel: pixel count, timing mode, input (model) mode; allocates its
    buffers, configures the instrument, loads its stored parameters.
-   reserved is ignored. 1; -1 no instrument; -2 pixel count outside 1..4194304;
-   -55 bad channel. */
+   reserved is ignored. 1; -1 no instrument, or the configuration or the stored
+   parameters did not come through (the channel then stays unready); -2 pixel
+   count outside 1..4194304; -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakTestUSB(int32_t timingMode, int32_t pixelCount, int32_t inputMode, int32_t channel, int32_t reserved);
 /* Release a readied channel; closing the last one shuts the library down so the
    next call runs discovery again. 1; -55. */
@@ -135,7 +141,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakStopIntegration(int32_t channel);
 /* Send a laser command; answer (24 bytes) receives the reply.
    LastStatus; -1 when the reply reports failure. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakLaserCommand(uint8_t command, uint8_t* answer, int32_t channel);
-/* LED-laser value from the laser status query (0..65535). */
+/* LED-laser value from the laser status query (0..65535); -1 no answer. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakLedLaser(int32_t channel);
 /* Key-switch value from the laser status query (0..65535). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakKeySwitch(int32_t channel);
@@ -175,8 +181,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_
 /* Copy the instrument's 20-byte parameter register block into buffer (20 bytes).
    1; -1 (also when no answer comes); -55 bad channel. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetParameters(uint8_t* buffer, int32_t channel);
-/* For channels 0..31: table[i] = vendorId * 65536 + productId, 0 where unreadable.
-   table holds 32 values. 1; -1. */
+/* For channels 0..31: table[i] = vendorId * 65536 + productId, 0 for channels
+   without an instrument. table holds 32 values. 1; -1 (table untouched) when an
+   instrument does not answer. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoUnit(uint32_t* table);
 /* Channel number, stored IDs and enumerated IDs of one channel (channel comes first).
    1; -1 no instrument or bad channel. */
@@ -233,8 +240,10 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* tim
 /* data receives one 16-bit value per pixel; it must hold the channel's pixel
    count (as given to zyrakTestUSB, times the frame or spectrum count where
    stated). trigger: 0 = free running, other = external trigger. The reads return
-   the number of pixels read, or -1 (no instrument, or three failed attempts);
-   they do not run discovery. Time stamps are seconds of a monotonic counter. */
+   the number of pixels read, -1 (no instrument, or three failed attempts), or -2
+   when the channel's dialect has no pixel format for the input mode it was
+   readied with; on failure data and the time stamps are untouched. They do not
+   run discovery. Time stamps are seconds of a monotonic counter. */
 
 /* Read one spectrum. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB(int32_t trigger, uint16_t* data, int32_t channel);
@@ -248,21 +257,25 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_Mode2D(int32_t trigger, uint16_t* 
    (70 x pixel count values, inverted). */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_DEBUG2D(int32_t trigger, uint16_t* data, uint16_t* rows, int32_t channel);
 /* Read frames consecutive frames in one acquisition; data holds frames x pixel count.
-   Pixels read; -1 failed; -2 frames outside 1..65535. */
+   Pixels read; -1 failed; -2 frames outside 1..65535, more than one frame in
+   low-noise mode, or an input mode other than 1 and 2 outside low-noise mode. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB(int32_t frames, int32_t trigger, uint16_t* data, int32_t channel);
 /* As zyrakFrameDataReadUSB; startTimes and endTimes (frames doubles each) get
    per-frame time stamps. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB_0(int32_t frames, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
 /* count single reads, pauseMs apart, the k-th into data + k x pixel count.
-   Returns the last read's result (0 when count < 1); -1 when any read failed. */
+   Returns the last read's result (0 when count < 1); the first failed read's code
+   when any failed; -2 when count x pixel count x 2 bytes exceeds 2147483647. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data, int32_t channel);
 /* As zyrakNSpecDataReadUSB with count start and end time stamps. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
 /* count single reads without pauses (data holds count x pixel count), with count
-   time stamps each. 1; -1 when a read failed; -2 count < 1. */
+   time stamps each. 1; the failed read's code (-1, or -2 as the reads give it)
+   when a read failed; -2 count < 1 or count x pixel count x 2 bytes beyond
+   2147483647. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, uint16_t* data, double* startTimes, double* endTimes, int32_t channel);
-/* Average count reads into data (mean of the reads, rounded down). 1; -1 a read
-   failed (data untouched); -2 count < 1. */
+/* Average count reads into data: exact integer sums divided once, the mean
+   rounded down. 1; -1 a read failed (data untouched); -2 count < 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakAveDataReadUSB(int32_t count, int32_t trigger, uint16_t* data, int32_t channel);
 /* Read average reads and post-process: processing 1 = Fourier low-pass,
    2 = Savitzky-Golay; strength 0..100. Pixels read; -1; -99 when a read fails. */
@@ -354,7 +367,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtSync(uint32_t on, int32_t channel);
    Returns the total pulse time. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtPulse(int32_t enable, int32_t delay, int32_t width, uint32_t gap, uint32_t count, uint8_t option, int32_t channel);
 /* Program the pulse generator for pulses pulses and set the matching integration
-   time. Returns that time (for pulses < 1 the time is returned but not set). */
+   time. Returns that time (for pulses < 1 the time is returned but not set); -1
+   when either packet did not go out. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetPulseNo(int32_t pulses, int32_t channel);
 /* End-of-scan pulse value (16 bits). 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetEOSPulse(int32_t value, int32_t channel);
@@ -437,7 +451,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakRegisterControl(int32_t operation, uint8_t reg
 ZYRAK_API int32_t ZYRAK_CALL zyrakRegisterControl_2(int32_t operation, uint8_t reg, uint8_t* value, int32_t channel);
 /* Board port transfer; inert. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakPortControlLC(int32_t a, int32_t b, int32_t c, int32_t d, int32_t channel);
-/* Initialise the first laser board (ignored is not used). 1. */
+/* Initialise the first laser board (ignored is not used). 1 (also, doing
+   nothing, for instruments without the board); -1 no instrument on the channel
+   or a register write did not go out. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC(int32_t ignored, int32_t channel);
 /* Initialise the second laser board. 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakInitializeLC_2(int32_t ignored, int32_t channel);
@@ -767,6 +783,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetFileDialogHandler(ZyrakFileDialogHandler ha
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench);
 /* Use real instruments through libusb (the default unless ZYRAK_SIMULATOR is set). 1. */
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseUsb(void);
+/* How the channel's last USB transfer ended, to tell why a command returned -1:
+   0 done (also before the first transfer), 1 timed out (the instrument did not answer),
+   2 stalled (it refused the transfer), 3 unplugged (it left the bus or no longer opens),
+   4 no device (no instrument on this channel, whatever was sent), 5 failed otherwise. Runs no discovery and
+   sends nothing; -55 for a channel outside 0..31. */
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTransferOutcome(int32_t channel);
 
 #ifdef __cplusplus
 }

@@ -84,6 +84,7 @@ LINUX = {
     "zyrakSetMessageHandler": (c_int32, [MESSAGE_HANDLER, c_void_p]),
     "zyrakUseSimulator": (c_int32, [c_char_p]),
     "zyrakUseUsb": (c_int32, []),
+    "zyrakGetTransferOutcome": (c_int32, [c_int32]),
 }
 
 FAMILIES = (DISCOVERY, ACQUIRE, EEPROM, TOOLBOX, COLOR, IDENT, LINUX)

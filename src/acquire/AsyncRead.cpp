@@ -28,7 +28,10 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
   // The start packet goes out before the worker begins waiting: the frame
   // waits on the instrument's side until the transfer asks for it, and a
   // worker that finds nothing under way on the simulated clock fails at once.
-  SendStartPacket(lib, trigger, ch);
+  if (!SendStartPacket(lib, trigger, ch)) {
+    t.status = status::kFailed;
+    return status::kFailed;
+  }
   worker.Start(row.link.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
   return 1;
 }

@@ -25,13 +25,14 @@ uint8_t* Begin(Library& lib, int32_t ch, uint8_t opcode) {
   return p.data();
 }
 
-int32_t Send(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kToInstrument); }
+bool Send(Library& lib, int32_t ch, uint8_t* p) { return SendPacket(lib, ch, p); }
 
-// Sends the packet and reads the 64-byte answer into it; false when no answer came.
-bool Ask(Library& lib, int32_t ch, uint8_t* p) {
-  Send(lib, ch, p);
-  return ExchangePacket(lib, ch, p, kFromInstrument) >= 1;
-}
+// Sends the packet and reads the 64-byte answer into it; false when it did
+// not go out or no answer came.
+bool Ask(Library& lib, int32_t ch, uint8_t* p) { return AskPacket(lib, ch, p); }
+
+// `value` when the packet went out, else -1.
+int32_t Sent(bool ok, int32_t value) { return ok ? value : status::kFailed; }
 
 std::string Text(const char* format, int32_t value) {
   char buf[32];
@@ -46,20 +47,26 @@ bool TimingText(const ChannelRow& row) { return DialectOf(row).textWhenBridged &
 }  // namespace
 
 int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time) {
+  return Sent(SendIntegrationTime(lib, ch, time), time);
+}
+
+bool SendIntegrationTime(Library& lib, int32_t ch, int32_t time) {
   ChannelRow& row = Row(lib, ch);
-  row.integrationTime = time;
+  bool sent = false;
   if (TimingText(row)) {
     // Serial-bridged instruments take the text twice: the bridge drops the
     // first line after a pause.
     const std::string t = Text("I%05d\r\n", time);
-    SendAscii(lib, ch, t);
-    SendAscii(lib, ch, t);
-    return time;
+    sent = SendAscii(lib, ch, t) && SendAscii(lib, ch, t);
+  } else {
+    uint8_t* p = Begin(lib, ch, op::kSetIntegrationTime);
+    PutDialect32(DialectOf(row), p + 1, static_cast<uint32_t>(time));
+    sent = Send(lib, ch, p);
   }
-  uint8_t* p = Begin(lib, ch, op::kSetIntegrationTime);
-  PutDialect32(DialectOf(row), p + 1, static_cast<uint32_t>(time));
-  Send(lib, ch, p);
-  return time;
+  // The read time-outs are sized from the time the instrument works with:
+  // one it never got does not count.
+  if (sent) row.integrationTime = time;
+  return sent;
 }
 
 int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
@@ -68,8 +75,10 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
     Packet& p = lib.CommandPacket(ch);
     BuildAsciiPacket(p.data(), op::kGetIntegrationTime, "?I\r\n");
     if (!Ask(lib, ch, p.data())) return status::kFailed;
+    // An answer whose first byte reports failure carries no time.
+    if (p[0] == 255) return status::kFailed;
     time = DecimalAnswer(p.data());
-    return p[0] < 255 ? 1 : -1;
+    return 1;
   }
   uint8_t* p = Begin(lib, ch, op::kGetIntegrationTime);
   if (!Ask(lib, ch, p)) return status::kFailed;
@@ -79,17 +88,19 @@ int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time) {
 
 int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second) {
   ChannelRow& row = Row(lib, ch);
-  if (second >= 1) row.timingsCount = second;
   if (DialectOf(row).timingsCommand) {
+    bool sent = false;
     if (TimingText(row)) {
-      SendAscii(lib, ch, Text("x%05d\r\n", second));
+      sent = SendAscii(lib, ch, Text("x%05d\r\n", second));
     } else {
       uint8_t* p = Begin(lib, ch, op::kSetTimings);
       PutLe16(p + 1, static_cast<uint32_t>(first) & 0xFFFF);
       p[3] = static_cast<uint8_t>(second);
-      Send(lib, ch, p);
+      sent = Send(lib, ch, p);
     }
+    if (!sent) return status::kFailed;
   }
+  if (second >= 1) row.timingsCount = second;
   row.triggerTimeout = 15u * (static_cast<uint32_t>(first) & 0xFFFF);
   return first;
 }
@@ -97,7 +108,7 @@ int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second) {
 int32_t SetTimeBase(Library& lib, int32_t ch, int32_t timeBase) {
   uint8_t* p = Begin(lib, ch, op::kSetTimeBase);
   PutLe16(p + 1, static_cast<uint32_t>(timeBase) & 0xFFFF);
-  Send(lib, ch, p);
+  if (!Send(lib, ch, p)) return status::kFailed;
   // One margin for the whole library, from whichever channel set it last; it
   // is not recomputed when the integration time changes afterwards.
   const uint32_t t = static_cast<uint32_t>(Row(lib, ch).integrationTime);
@@ -108,15 +119,13 @@ int32_t SetTimeBase(Library& lib, int32_t ch, int32_t timeBase) {
 int32_t SetTimeBase0(Library& lib, int32_t ch, int32_t timeBase) {
   uint8_t* p = Begin(lib, ch, op::kSetTimeBase0);
   PutLe16(p + 1, static_cast<uint32_t>(timeBase) & 0xFFFF);
-  Send(lib, ch, p);
-  return timeBase;
+  return Sent(Send(lib, ch, p), timeBase);
 }
 
 int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit) {
   uint8_t* p = Begin(lib, ch, op::kSetTimeUnit);
   PutLe16(p + 1, static_cast<uint32_t>(unit) & 0xFFFF);
-  Send(lib, ch, p);
-  return unit;
+  return Sent(Send(lib, ch, p), unit);
 }
 
 int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit) {
@@ -131,13 +140,14 @@ int32_t SetQX340Para(Library& lib, int32_t ch, uint8_t first, uint16_t second, u
   p[1] = first;
   PutLe16(p + 2, second);
   PutLe16(p + 4, third);
-  Send(lib, ch, p);
-  return 1;
+  return Sent(Send(lib, ch, p), 1);
 }
 
 int32_t GetTimeBase(Library& lib, int32_t ch, int32_t& timeBase, int32_t& unit) {
-  // A text that cannot be read gives -1 as the time base.
-  timeBase = LoadTimeBase(lib, ch);
+  // A text that cannot be read is -1, and the outputs are left alone.
+  const int32_t loaded = LoadTimeBase(lib, ch);
+  if (loaded < 0) return loaded;
+  timeBase = loaded;
   unit = Row(lib, ch).timeBaseUnit;
   return timeBase;
 }

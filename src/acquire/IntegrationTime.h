@@ -12,7 +12,13 @@ class Library;
 
 namespace zyrak::acquire {
 
+// Each setter returns its value (or 1) when its packet went out, else -1 with
+// the channel's kept values unchanged; each query -1 with its output untouched
+// when the answer did not come.
+
 int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time);
+// The integration time alone: false when it did not go out.
+bool SendIntegrationTime(Library& lib, int32_t ch, int32_t time);
 // 1 with `time` set; -1 when the answer does not come or (text dialect)
 // reports failure in its first byte.
 int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time);
@@ -23,7 +29,8 @@ int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit);
 // The unit (also the result); -1 when the answer does not come.
 int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit);
 int32_t SetQX340Para(Library& lib, int32_t ch, uint8_t first, uint16_t second, uint16_t third);
-// Refreshes the channel's time base and unit from its parameters.
+// Refreshes the channel's time base and unit from its parameters; -1 (outputs
+// untouched) when the parameter text cannot be read.
 int32_t GetTimeBase(Library& lib, int32_t ch, int32_t& timeBase, int32_t& unit);
 
 }  // namespace zyrak::acquire

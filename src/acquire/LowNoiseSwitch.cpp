@@ -70,9 +70,9 @@ int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
   pk.fill(0);
   pk[0] = op::kLowNoiseCalibMode;
   pk[1] = static_cast<uint8_t>(value);
-  ExchangePacket(lib, ch, pk.data(), kToInstrument);
+  const bool sent = SendPacket(lib, ch, pk.data());
   lib.GetClock().Sleep(kCalibModeWaitMs);
-  return 1;
+  return sent ? 1 : status::kFailed;
 }
 
 void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
@@ -87,7 +87,8 @@ void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firs
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   // A pending asynchronous read may be writing into the block made anew below.
   acquire::EndAsyncRead(lib, ch);
-  SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch);
+  // The instrument must have taken the mode before the channel reads in it.
+  if (SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch) < 0) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The mode is kept as its low byte, and the switch-on below is decided on
   // that same byte: a mode of 257 must not leave the channel reading 70 rows
@@ -159,6 +160,8 @@ int32_t WriteDefectBitmap(Library& lib, int32_t ch, int32_t offset, const uint8_
   if (!InsideMemory(offset, count)) return kOutsideMemory;
   if (!DumpMemory(lib, ch)) return status::kFailed;
   std::memcpy(&lib.eepromImage[static_cast<size_t>(offset)], data, static_cast<size_t>(count));
+  // However far the write-back got, the instrument's bitmap is no longer the
+  // one the channel holds.
   State(lib, ch).bitmapLoaded = 0;
   return SendImage(lib, ch, kBitmapPacketWaitMs) ? 1 : status::kFailed;
 }

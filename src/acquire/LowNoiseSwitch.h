@@ -25,10 +25,11 @@ inline constexpr uint32_t kCalibModeWaitMs = 20;
 // Refusal of a count or offset that runs past the 64 KB memory.
 inline constexpr int32_t kOutsideMemory = -2;
 
-// zyrakSetLowNoiseModeUSB: 1; -1 when the defect bitmap's dump failed or the
-// parameter text cannot be read.
+// zyrakSetLowNoiseModeUSB: 1; -1 when the mode packet did not go out, the
+// defect bitmap could not be read or the parameter text cannot be read.
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch);
-// 1 (0 on UsbType 2 instruments, which have no such mode).
+// 1 (0 on UsbType 2 instruments, which have no such mode); -1 when the
+// packet did not go out.
 int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch);
 void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
                            uint32_t rowOffset);
@@ -50,7 +51,8 @@ void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out);
 int32_t ReadDefectBitmap(Library& lib, int32_t ch, uint8_t* out, int32_t count);
 int32_t ReadRatioBytes(Library& lib, int32_t ch, uint8_t* out, int32_t count);
 int32_t ReadRatios(Library& lib, int32_t ch, double* out, int32_t count);
-// Write-back: dump, change the image, send all of it back.
+// Write-back: dump, change the image, send all of it back; -1 at the first
+// packet that does not go out.
 int32_t WriteDefectBitmap(Library& lib, int32_t ch, int32_t offset, const uint8_t* data, int32_t count);
 int32_t WriteRatioBytes(Library& lib, int32_t ch, const uint8_t* data, int32_t count);
 int32_t WriteRatios(Library& lib, int32_t ch, const double* data, int32_t count);

@@ -53,16 +53,13 @@ void BuildStartPacket(uint8_t* p, int32_t trigger, const Dialect& d, uint32_t fr
   }
 }
 
-int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
+bool SendStartPacket(Library& lib, int32_t trigger, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (!row.startPacket) row.startPacket = std::make_unique<Packet>();
   uint8_t* p = row.startPacket->data();
   BuildStartPacket(p, trigger, DialectOf(row), row.frameCount);
-  if (row.link.device != nullptr && row.link.device->BulkOutEndPt != nullptr) {
-    int32_t len = kPacketSize;
-    row.link.device->BulkOutEndPt->TransferData(p, len);
-  }
-  return 1;
+  CCyBulkEndPoint* out = row.link.device != nullptr ? row.link.device->BulkOutEndPt : nullptr;
+  return TransferOn(row.link, out, p, kPacketSize).Ok();
 }
 
 FramePlan PlanFrame(Library& lib, int32_t ch, bool asyncRead) {
@@ -98,16 +95,11 @@ FramePlan PlanFrame(Library& lib, int32_t ch, bool asyncRead) {
 
 bool TransferFrame(Library& lib, int32_t ch, const FramePlan& plan) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  bool ok = false;
-  int32_t len = plan.length;
   CCyBulkEndPoint* in = row.link.device != nullptr ? row.link.device->BulkInEndPt : nullptr;
-  if (in != nullptr) {
-    in->TimeOut = plan.timeout;
-    ok = in->TransferData(plan.target, len);
-  } else {
-    len = 0;
-  }
-  const uint32_t bytes = static_cast<uint32_t>(std::max(len, 0));
+  if (in != nullptr) in->TimeOut = plan.timeout;
+  const ExchangeResult r = TransferOn(row.link, in, plan.target, plan.length);
+  const bool ok = r.Ok();
+  const uint32_t bytes = static_cast<uint32_t>(std::max(r.bytes, 0));
   row.transfer.received = plan.lowNoise ? bytes / kLowNoiseRows : bytes;
   row.transfer.status = ok ? 1 : -1;
   if (row.transfer.done) row.transfer.done->Set();
@@ -127,17 +119,25 @@ void EnsureOpen(Library& lib, int32_t ch, uint32_t openWaitMs) {
 bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.readAttempts = 0;
+  TransferOutcome cause = TransferOutcome::kDone;
   while (row.readAttempts < kReadAttempts) {
-    SendStartPacket(lib, trigger, ch);
-    if (ReadFrame(lib, ch) && row.transfer.received == expected) {
-      row.transfer.status = 1;
-      row.readAttempts = kAttemptsAfterSuccess;
-      return true;
+    // A start packet that did not go out starts no exposure: there is no
+    // frame to wait for.
+    if (SendStartPacket(lib, trigger, ch) && ReadFrame(lib, ch)) {
+      if (row.transfer.received == expected) {
+        row.transfer.status = 1;
+        row.readAttempts = kAttemptsAfterSuccess;
+        return true;
+      }
+      row.link.Record(TransferOutcome::kFailed);  // a frame of the wrong size
     }
+    cause = row.link.lastTransfer.load(std::memory_order_relaxed);
     ++row.readAttempts;
     row.transfer.status = -1;
     if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
+  // The abort packets are cleanup: the channel reports why the read failed.
+  row.link.Report(cause);
   return false;
 }
 
@@ -149,7 +149,7 @@ void SendAbortPacket(Library& lib, int32_t ch) {
   ExchangePacket(lib, ch, p.data(), kToInstrument);
 }
 
-void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
+bool ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   const uint32_t n = row.pixelCount;
   const std::span<uint16_t> out(data, n);
@@ -157,9 +157,12 @@ void ConvertReceived(Library& lib, int32_t ch, uint16_t* data) {
     ConvertLowNoiseFrame(lib, ch, out);
   } else {
     const FrameFormat f{row.usbType, row.inputMode, row.timingMode, n, lib.lastPixelCount};
-    ConvertFrame(row.frameBuffer, f, out);
+    // Nothing written: this dialect has no pixel format for the input mode,
+    // and the caller's array would come back as it went in.
+    if (ConvertFrame(row.frameBuffer, f, out) == 0) return false;
   }
   if (row.badPixelFix == 1 && row.badPixelList[0] > 0) FixBadPixels(row.badPixelList, out);
+  return true;
 }
 
 bool Readable(Library& lib, int32_t ch) {
@@ -198,16 +201,15 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   EnsureOpen(lib, ch, 0);
   row.frameCount = 1;
   row.readTrigger = trigger;
-  if (o.startTime != nullptr) {
-    StartTimer(lib);
-    *o.startTime = lib.acquire.readStartTime;
-  }
+  // The time stamps are the caller's outputs like the spectrum: written only
+  // when the read succeeds.
+  const bool timed = o.startTime != nullptr || o.endTime != nullptr;
+  if (timed) StartTimer(lib);
   if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
-  if (o.endTime != nullptr) {
-    StopTimer(lib);
-    *o.endTime = lib.acquire.readEndTime;
-  }
-  ConvertReceived(lib, ch, data);
+  if (timed) StopTimer(lib);
+  if (!ConvertReceived(lib, ch, data)) return kNoPixelFormat;
+  if (o.startTime != nullptr) *o.startTime = lib.acquire.readStartTime;
+  if (o.endTime != nullptr) *o.endTime = lib.acquire.readEndTime;
   if (o.rows != nullptr) {
     // The raw rows as the detector sent them, for looking at the whole area;
     // rows the block does not hold (mode never switched on) stay as they were.

@@ -19,6 +19,9 @@ inline constexpr uint32_t kAttemptsAfterSuccess = 10;
 inline constexpr uint32_t kDisabledReadLength = 6000;
 // Low-noise frames: 70 detector rows of 16-bit samples.
 inline constexpr uint32_t kLowNoiseRows = 70;
+// A read whose frame the channel's dialect has no pixel format for (the input
+// mode given at readying converts nothing): the caller's array is untouched.
+inline constexpr int32_t kNoPixelFormat = -2;
 
 // What the bulk-in time-out of a read is chosen from.
 struct TimeoutInputs {
@@ -39,8 +42,9 @@ uint32_t ReadTimeout(const TimeoutInputs& in);
 // Fills the 64-byte acquisition-start packet (bytes it does not name are kept).
 void BuildStartPacket(uint8_t* packet, int32_t trigger, const Dialect& d, uint32_t frameCount);
 
-// Builds the channel's start packet and sends it straight on bulk-out.
-int32_t SendStartPacket(Library& lib, int32_t trigger, int32_t ch);
+// Builds the channel's start packet and sends it straight on bulk-out; false
+// when it did not go out.
+bool SendStartPacket(Library& lib, int32_t trigger, int32_t ch);
 
 // What one bulk read of a channel moves: where to, how many bytes, and how
 // long it may wait. Planning consumes the disable flag and sizes the target.
@@ -74,8 +78,9 @@ bool RunAttempts(Library& lib, int32_t trigger, int32_t ch, uint32_t expected);
 
 // The received frame into the caller's `data` (pixel count values): the
 // low-noise row sum in low-noise mode, else the channel's pixel format,
-// then the bad-pixel repair when it is enabled.
-void ConvertReceived(Library& lib, int32_t ch, uint16_t* data);
+// then the bad-pixel repair when it is enabled. False (data untouched) when
+// the channel's dialect has no pixel format for its input mode.
+bool ConvertReceived(Library& lib, int32_t ch, uint16_t* data);
 
 // Whether the channel can be read at all: readied (it has a frame buffer)
 // and backed by an instrument.
@@ -97,7 +102,8 @@ struct SingleReadOptions {
   PixelReport report = PixelReport::Plain;
 };
 
-// The whole single read: the number of pixels, or -1. The channel is valid;
+// The whole single read: the number of pixels; -1 when it failed,
+// kNoPixelFormat when nothing could be converted. The channel is valid;
 // `data` holds the channel's pixel count.
 int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch);
 int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, const SingleReadOptions& o);

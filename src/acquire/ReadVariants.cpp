@@ -27,19 +27,24 @@ constexpr uint32_t kDspAnswerMarginMs = 100;
 
 bool RepairEnabled(const ChannelRow& row) { return row.badPixelFix == 1 && row.badPixelList[0] > 0; }
 
+// Bytes of `count` frames of the channel's pixels; what a 32-bit byte count
+// (the transfer length and the caller's view of the buffer) can hold at most.
+constexpr uint64_t kMaxReadBytes = 0x7FFFFFFF;
+
 // The multi-frame conversion: plain or inverted little-endian samples, frame
-// after frame; other input modes write nothing.
-void ConvertFrames(const ChannelRow& row, uint32_t frames, uint16_t* data) {
+// after frame. False for other input modes, which have no rule here.
+bool ConvertFrames(const ChannelRow& row, uint32_t frames, uint16_t* data) {
   const int32_t m = row.inputMode;
-  if (m != 1 && m != 2) return;
+  if (m != 1 && m != 2) return false;
   const uint64_t samples = uint64_t{frames} * row.pixelCount;
   for (uint64_t i = 0; i < samples; ++i) {
     const uint16_t v = GetLe16(&row.frameBuffer[2 * i]);
     data[i] = m == 2 ? static_cast<uint16_t>(0xFFFF - v) : v;
   }
-  if (!RepairEnabled(row)) return;
+  if (!RepairEnabled(row)) return true;
   for (uint32_t f = 0; f < frames; ++f)
     FixBadPixels(row.badPixelList, std::span<uint16_t>(data + uint64_t{f} * row.pixelCount, row.pixelCount));
+  return true;
 }
 
 }  // namespace
@@ -51,7 +56,13 @@ int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data
   // A frame count below 1 would leave the channel with no frame buffer (and
   // every later read refused); one too large cannot be asked for at once.
   const uint64_t bytes = uint64_t{row.pixelCount} * 2 * static_cast<uint64_t>(std::max(frames, 0));
-  if (frames < 1 || frames > 0xFFFF || bytes > 0x7FFFFFFF) return kBadCount;
+  if (frames < 1 || frames > 0xFFFF || bytes > kMaxReadBytes) return kBadCount;
+  // In low-noise mode a read lands in the 70-row block, which holds one frame:
+  // more cannot come, and the frame buffer would be converted stale.
+  const bool lowNoise = row.lowNoiseMode != 0;
+  if (lowNoise && frames > 1) return kBadCount;
+  // Refused before anything is sent: the frames could not be converted.
+  if (!lowNoise && row.inputMode != 1 && row.inputMode != 2) return kNoPixelFormat;
   EndAsyncRead(lib, ch);
   // The trigger of the previous read stays: the time-out is chosen by it.
   row.frameCount = static_cast<uint32_t>(frames);
@@ -74,7 +85,12 @@ int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data
     }
     if (row.transfer.done) row.transfer.done->Reset();
   }
-  ConvertFrames(row, row.frameCount, data);
+  if (lowNoise) {
+    // The one frame is the low-noise row sum, as a single read gives it.
+    ConvertReceived(lib, ch, data);
+  } else {
+    ConvertFrames(row, row.frameCount, data);
+  }
   lib.acquire.dspReadActive = 0;
   return ReportPixels(PixelReport::TimedModes, row.inputMode, row.transfer.received);
 }
@@ -83,8 +99,12 @@ int32_t ReadSeries(Library& lib, int32_t count, int32_t pauseMs, int32_t trigger
                    double* startTimes, double* endTimes, int32_t ch) {
   if (count < 1) return 0;
   const uint64_t n = lib.channels[static_cast<size_t>(ch)].pixelCount;
+  // The series lands in count x n values and count time stamps: a count whose
+  // byte size a 32-bit count cannot hold is no buffer a caller can have.
+  if (n * 2 * static_cast<uint64_t>(count) > kMaxReadBytes || 8 * static_cast<uint64_t>(count) > kMaxReadBytes)
+    return kBadCount;
   int32_t result = 0;
-  bool failed = false;
+  int32_t failure = 0;
   for (int32_t k = 0; k < count; ++k) {
     double start = 0, end = 0;
     SingleReadOptions o;
@@ -92,13 +112,18 @@ int32_t ReadSeries(Library& lib, int32_t count, int32_t pauseMs, int32_t trigger
     o.endTime = &end;
     o.report = PixelReport::TimedModes;
     result = ReadSpectrum(lib, trigger, data + n * static_cast<uint64_t>(k), ch, o);
-    failed |= result < 0;
-    if (startTimes != nullptr) startTimes[k] = start;
-    if (endTimes != nullptr) endTimes[k] = end;
+    if (result < 0) {
+      // The failed read's spectrum and stamps stay as the caller left them.
+      if (failure == 0) failure = result;
+    } else {
+      if (startTimes != nullptr) startTimes[k] = start;
+      if (endTimes != nullptr) endTimes[k] = end;
+    }
     if (pauseMs > 0) lib.GetClock().Sleep(static_cast<uint32_t>(pauseMs));
   }
-  // A series with a failed read in it is not a success because its last read was.
-  return failed ? -1 : result;
+  // A series with a failed read in it is not a success because its last read
+  // was: the first failure's code.
+  return failure != 0 ? failure : result;
 }
 
 int32_t ReadAveraged(Library& lib, int32_t count, int32_t trigger, uint16_t* data, int32_t ch) {
@@ -107,15 +132,18 @@ int32_t ReadAveraged(Library& lib, int32_t count, int32_t trigger, uint16_t* dat
   // Reads land in a copy: positions a format does not write keep the
   // caller's values, and a failed read leaves the caller's array as it was.
   std::vector<uint16_t> x(data, data + n);
-  std::vector<double> mean(n, 0.0);
+  // Exact sums (at most 2^31 reads of 16-bit values fit 64 bits) and one
+  // division at the end: the mean truncated toward zero, with no rounding
+  // error of a running floating-point mean.
+  std::vector<uint64_t> sum(n, 0);
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t t = k == 1 && trigger == 1 ? 1 : 0;
-    if (ReadSpectrum(lib, t, x.data(), ch) < 0) return status::kFailed;
-    // Running mean in floating point: the new value's share is x / k exactly,
-    // so a steady light averages to itself.
-    for (uint32_t i = 0; i < n; ++i) mean[i] = x[i] / static_cast<double>(k) + mean[i] * (k - 1) / k;
+    const int32_t r = ReadSpectrum(lib, t, x.data(), ch);
+    if (r < 0) return r;
+    for (uint32_t i = 0; i < n; ++i) sum[i] += x[i];
   }
-  for (uint32_t i = 0; i < n; ++i) data[i] = static_cast<uint16_t>(std::clamp(std::trunc(mean[i]), 0.0, 65535.0));
+  const auto reads = static_cast<uint64_t>(count);
+  for (uint32_t i = 0; i < n; ++i) data[i] = static_cast<uint16_t>(sum[i] / reads);
   return 1;
 }
 
@@ -123,15 +151,16 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
                 double* startTime, double* endTime, bool timed, int32_t ch) {
   if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  auto stamp = [](double* to, double value) {
-    if (to != nullptr) *to = value;
+  // The stamps are written only when the read succeeds, like the spectrum.
+  auto stamp = [&lib, startTime, endTime] {
+    if (startTime != nullptr) *startTime = lib.acquire.readStartTime;
+    if (endTime != nullptr) *endTime = lib.acquire.readEndTime;
   };
   if (!DialectOf(row).dspAveragedRead) {
     StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
     StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
+    if (r >= 0) stamp();
     return r;
   }
   EndAsyncRead(lib, ch);
@@ -141,6 +170,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
   Packet& pk = lib.sharedPacket;
   int32_t attempts = 0;
   bool ok = false;
+  TransferOutcome cause = TransferOutcome::kDone;
   while (attempts < kReadAttempts && !ok) {
     row.frameCount = 1;
     pk.fill(0);
@@ -150,19 +180,20 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     pk[3] = flagA != 0 ? 1 : 0;
     pk[4] = flagB != 0 ? 1 : 0;
     StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
+    // Set-up, its answer and the start must all go through before a frame
+    // is worth waiting for; a step that fails makes the attempt a failed one.
+    bool started = SendPacket(lib, ch, pk.data());
     if (timed && settle) clock.Sleep(kDspSetupWaitMs);
 
     CCyBulkEndPoint* in = row.link.device->BulkInEndPt;
     const int64_t answerMs = int64_t{row.integrationTime / 1000} * count + kDspAnswerMarginMs;
     if (in != nullptr) in->TimeOut = static_cast<uint32_t>(std::clamp<int64_t>(answerMs, 0, kInfinite - 1));
-    ExchangePacket(lib, ch, pk.data(), kFromInstrument);
+    if (started) started = ExchangePacket(lib, ch, pk.data(), kFromInstrument) >= 1;
     if (settle) clock.Sleep(kDspAnswerWaitMs);
 
     pk.fill(0);
     pk[0] = op::kDspReadStart;
-    ExchangePacket(lib, ch, pk.data(), kToInstrument);
+    if (started) started = SendPacket(lib, ch, pk.data());
     if (timed && settle) clock.Sleep(kDspStartWaitMs);
 
     // The frame comes after the instrument's `count` exposures: it gets the
@@ -172,27 +203,31 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     t.timingsCount = row.timingsCount;
     t.integrationTime = row.integrationTime;
     t.timeoutMargin = lib.timeoutMargin;
-    int32_t len = static_cast<int32_t>(2 * n);
     if (row.frameBuffer.size() < 2 * uint64_t{n}) row.frameBuffer.resize(2 * uint64_t{n}, 0);
-    if (in != nullptr) {
-      in->TimeOut = ReadTimeout(t);
-      ok = in->TransferData(row.frameBuffer.data(), len);
-    } else {
-      len = 0;
+    int32_t len = 0;
+    if (started) {
+      if (in != nullptr) in->TimeOut = ReadTimeout(t);
+      const ExchangeResult r = TransferOn(row.link, in, row.frameBuffer.data(), static_cast<int32_t>(2 * n));
+      ok = r.Ok();
+      len = r.bytes;
     }
     row.transfer.received = static_cast<uint32_t>(std::max(len, 0));
     StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
     if (ok) break;
+    cause = row.link.lastTransfer.load(std::memory_order_relaxed);
     ++attempts;
     if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);
   }
   row.transfer.status = ok ? 1 : -1;
-  if (!ok) return status::kFailed;
+  if (!ok) {
+    row.link.Report(cause);  // why it failed, not how the abort packet went
+    return status::kFailed;
+  }
   const FrameFormat f{row.usbType, row.inputMode, row.timingMode, n, lib.lastPixelCount};
   const std::span<uint16_t> out(data, n);
-  ConvertFrame(row.frameBuffer, f, out);
+  if (ConvertFrame(row.frameBuffer, f, out) == 0) return kNoPixelFormat;
   if (RepairEnabled(row)) FixBadPixels(row.badPixelList, out);
+  stamp();
   lib.acquire.dspReadActive = 1;
   return ReportPixels(PixelReport::TimedModes, row.inputMode, row.transfer.received);
 }
@@ -207,7 +242,10 @@ int32_t PickUp(Library& lib, uint16_t* data, int32_t ch) {
   EnsureOpen(lib, ch, 0);
   row.readTrigger = row.transfer.trigger;
   row.frameCount = 1;
-  SendStartPacket(lib, row.readTrigger, ch);
+  if (!SendStartPacket(lib, row.readTrigger, ch)) {
+    row.transfer.status = status::kFailed;
+    return status::kFailed;
+  }
   const FramePlan plan = PlanFrame(lib, ch);
   // The pick-up always waits as a free-running single read does.
   TimeoutInputs t;
@@ -217,7 +255,7 @@ int32_t PickUp(Library& lib, uint16_t* data, int32_t ch) {
   FramePlan timed = plan;
   timed.timeout = ReadTimeout(t);
   if (!TransferFrame(lib, ch, timed)) return status::kFailed;
-  ConvertReceived(lib, ch, data);
+  if (!ConvertReceived(lib, ch, data)) return kNoPixelFormat;
   lib.acquire.dspReadActive = 0;
   return static_cast<int32_t>(row.transfer.received / 2);
 }

@@ -37,7 +37,9 @@ int32_t OpenChannelDevice(Library& lib, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.link.opened != 0) return 1;
   if (!row.link.device) return status::kNothingDone;
-  row.link.device->Open(row.link.index);
+  // A device that does not open stays marked closed: the next command tries
+  // again rather than sending into nothing.
+  if (!row.link.device->Open(row.link.index)) return status::kFailed;
   row.link.opened = 1;
   return 1;
 }
@@ -45,8 +47,8 @@ int32_t OpenChannelDevice(Library& lib, int32_t ch) {
 int32_t ReconnectChannelDevice(Library& lib, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.link.opened = 0;
-  if (row.link.device) row.link.device->CyclePort();
-  return 1;
+  if (!row.link.device) return status::kFailed;
+  return row.link.device->CyclePort() ? 1 : status::kFailed;
 }
 
 int32_t FindChannelByDeviceId(const Library& lib, const char* deviceId) {

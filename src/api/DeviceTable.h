@@ -17,9 +17,10 @@ int32_t DeviceProductId(const Library& lib, int32_t ch);
 int32_t DeviceVendorId(const Library& lib, int32_t ch);
 
 // Opens the row's device at its driver index unless it is open: 1; 0 for a
-// row without a device.
+// row without a device; -1 when it does not open (it stays marked closed).
 int32_t OpenChannelDevice(Library& lib, int32_t ch);
-// Marks the row's device closed and cycles its port. 1.
+// Marks the row's device closed and cycles its port. 1; -1 for a row without
+// a device or when the port cycle fails (the device is gone).
 int32_t ReconnectChannelDevice(Library& lib, int32_t ch);
 
 // The driver index (as a signed byte) of the first row whose device ID starts

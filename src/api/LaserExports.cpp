@@ -14,13 +14,13 @@ namespace {
 
 int32_t AccessRegister(Library& lib, int32_t ch, Board b, int32_t operation, uint8_t reg, uint8_t& value) {
   if (operation == 1) return control::RegisterRead(lib, ch, b, reg, value);
-  control::RegisterWrite(lib, ch, b, reg, value);
-  return 1;
+  return control::RegisterWrite(lib, ch, b, reg, value) ? 1 : status::kFailed;
 }
 
 int32_t Initialize(Library& lib, int32_t ch, Board b) {
-  control::InitializeBoard(lib, ch, b);
-  return 1;
+  // A channel of the table without an instrument has no board to set up.
+  if (ValidChannel(ch) && !lib.channels[static_cast<size_t>(ch)].link.device) return status::kFailed;
+  return control::InitializeBoard(lib, ch, b) ? 1 : status::kFailed;
 }
 
 // Instruments without the board read the supply on analog input 3 instead;
@@ -35,12 +35,8 @@ int32_t GetAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, 
 
 // Instruments without the board drive analog output 3 instead.
 int32_t SetDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
-  if (!DialectOf(lib, ch).laserBoard) {
-    control::SetAnalogOut(lib, ch, 3, value);
-    return 1;
-  }
-  control::WriteDac(lib, ch, b, output, value);
-  return 1;
+  if (!DialectOf(lib, ch).laserBoard) return control::SetAnalogOut(lib, ch, 3, value) < 0 ? status::kFailed : 1;
+  return control::WriteDac(lib, ch, b, output, value) ? 1 : status::kFailed;
 }
 
 int32_t ReadPowerWords(Library& lib, int32_t ch, uint32_t& rangeLow, uint32_t& rangeHigh, uint32_t& power,

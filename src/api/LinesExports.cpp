@@ -10,14 +10,16 @@ using namespace zyrak;
 namespace {
 
 // Programs `pulses` pulses of the kept width and gap, then (for at least one)
-// the integration time they take; that time.
+// the integration time they take; that time, or -1 when either packet did
+// not go out.
 int32_t SetPulseCount(Library& lib, int32_t ch, int32_t pulses) {
   const control::LinesState& kept = lib.control.lines;
-  control::SetExtPulse(lib, ch,
-                       {pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
-                        static_cast<uint32_t>(pulses), 1});
   const int32_t t = control::PulseIntegrationTime(kept.pulseWidth, kept.pulseGap, pulses);
-  if (pulses >= 1) acquire::SetIntegrationTime(lib, ch, t);
+  if (!control::SendPulseProgram(lib, ch,
+                                 {pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
+                                  static_cast<uint32_t>(pulses), 1}))
+    return status::kFailed;
+  if (pulses >= 1 && !acquire::SendIntegrationTime(lib, ch, t)) return status::kFailed;
   return t;
 }
 
@@ -103,8 +105,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetExtPulse(int32_t enable, int32_t delay, int
   });
 }
 
-// The results of the two steps are not looked at: the time is returned
-// whether or not the instrument took them.
+// The values the two steps return are not looked at (the time is the pulses'
+// own), only whether their packets went out.
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetPulseNo(int32_t pulses, int32_t channel) {
   return Command(channel, entry::kFull, [&](Library& lib) { return SetPulseCount(lib, channel, pulses); });
 }

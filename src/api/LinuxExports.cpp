@@ -1,6 +1,8 @@
-// Exports of our own: choosing the transport, and the Ui callbacks.
+// Exports of our own: choosing the transport, the Ui callbacks, and why the
+// last transfer failed.
 #include "api/DriverChoice.h"
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "core/Library.h"
 #include "zyrakusb.h"
 
@@ -28,6 +30,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseUsb(void) {
   return LibraryCall([](Library& lib) { return UseUsb(lib); });
+}
+
+// A table read: no discovery, nothing sent, any row.
+ZYRAK_API int32_t ZYRAK_CALL zyrakGetTransferOutcome(int32_t channel) {
+  return Command(channel, entry::kChannelOnly,
+                 [&](Library& lib) { return static_cast<int32_t>(LastTransfer(lib, channel)); });
 }
 
 }  // extern "C"

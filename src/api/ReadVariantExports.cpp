@@ -84,11 +84,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t paus
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, uint16_t* data, double* startTimes,
                                                double* endTimes, int32_t channel) {
-  // The series without pauses, reported as 1 or -1 rather than a pixel count.
+  // The series without pauses, reported as 1 rather than a pixel count, or
+  // the failure's code.
   return Command(channel, entry::kNoDiscovery,
                  NonNull(data, startTimes, endTimes).Require(count >= 1, acquire::kBadCount), [&](Library& lib) {
                    const int32_t r = acquire::ReadSeries(lib, count, 0, trigger, data, startTimes, endTimes, channel);
-                   return r < 0 ? status::kFailed : status::kDone;
+                   return r < 0 ? r : status::kDone;
                  });
 }
 

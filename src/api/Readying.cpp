@@ -14,6 +14,23 @@ namespace zyrak {
 namespace {
 // Far beyond any detector; keeps a wild argument from asking for gigabytes.
 constexpr int32_t kMaxPixels = 1 << 22;
+
+// The row's packets and buffers go; the channel is no longer ready.
+void ReleaseRow(Library& lib, int32_t ch) {
+  lib.EndWorkers(ch);
+  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  row.commandBuffer.reset();
+  row.startPacket.reset();
+  row.frameBuffer = {};
+  row.transfer.done.reset();
+  row.channelReady = 0;
+}
+
+// Readying failed: the row is left as an unready one. -1.
+int32_t Unready(Library& lib, int32_t ch) {
+  ReleaseRow(lib, ch);
+  return status::kFailed;
+}
 }  // namespace
 
 int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) {
@@ -43,22 +60,25 @@ int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) 
   PutLe16(pk + 21, static_cast<uint32_t>(m) & 0xFFFF);
   pk[41] = static_cast<uint8_t>(n >> 16);
   pk[42] = static_cast<uint8_t>(n >> 24);
-  ExchangePacket(lib, ch, pk, kToInstrument);
+  // An instrument that never got its configuration, or whose parameters
+  // (bad pixels, x axis, low-noise setting) did not come because it stopped
+  // answering, would read spectra that are quietly wrong: readying fails and
+  // the channel stays unready, so its reads are refused until readying
+  // succeeds. An instrument that answers but holds no usable text is readied
+  // with the parameters' defaults, as it always was.
+  if (!SendPacket(lib, ch, pk)) return Unready(lib, ch);
 
   row.channelReady = 1;
-  LoadChannelParameters(lib, ch);
-  if (row.detectorCode == 74 || row.detectorCode == 68) SwitchLowNoiseMode(lib, row.lowNoiseEnabled == 1 ? 1 : 0, ch);
+  const TransferWatch parameterTransfers(LinkOf(lib, ch));
+  if (LoadChannelParameters(lib, ch) < 0 && parameterTransfers.Failed()) return Unready(lib, ch);
+  if (row.detectorCode == 74 || row.detectorCode == 68) {
+    if (SwitchLowNoiseMode(lib, row.lowNoiseEnabled == 1 ? 1 : 0, ch) < 0) return Unready(lib, ch);
+  }
   return 1;
 }
 
 int32_t CloseChannel(Library& lib, int32_t ch) {
-  lib.EndWorkers(ch);
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
-  row.commandBuffer.reset();
-  row.startPacket.reset();
-  row.frameBuffer = {};
-  row.transfer.done.reset();
-  row.channelReady = 0;
+  ReleaseRow(lib, ch);
   for (const ChannelRow& r : lib.channels)
     if (r.channelReady == 1) return 1;
   CloseAllDevices(lib);

@@ -8,6 +8,9 @@ namespace zyrak {
 
 class Library;
 
+// Every command here is -1 when its packet does not go out or its answer
+// does not come (outputs untouched).
+
 // Sends `opcode` (bytes 1.. as the packet last held them); returns LastStatus.
 int32_t SendOpcode(Library& lib, int32_t ch, uint8_t opcode);
 // The soft reset as vendor request 0x46 instead of a bulk packet.

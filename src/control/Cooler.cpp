@@ -61,15 +61,14 @@ bool InByte(double offset) {
   return tenths >= -128.0 && tenths <= 127.0;
 }
 
-// One offset byte into address `address` of the parameter block.
+// One offset byte (in range) into address `address` of the parameter block;
+// false when it did not go out.
 bool WriteOffset(Library& lib, int32_t ch, uint8_t address, double offset) {
-  if (!InByte(offset)) return false;
   uint8_t* p = SharedPacket(lib, op::kWriteRegisters);
   p[1] = address;
   p[2] = 1;
   p[3] = static_cast<uint8_t>(static_cast<int8_t>(std::trunc(offset * 10.0)));
-  Send(lib, ch, p);
-  return true;
+  return Send(lib, ch, p);
 }
 
 // The parameter block from address 0 into the shared packet.
@@ -139,45 +138,55 @@ int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& ra
 }
 
 int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& offset) {
-  offset += kTenthsNudge;
+  // The nudged value reaches the caller only when the call succeeds: a failed
+  // read or write leaves the caller's variable as it was.
+  const double nudged = offset + kTenthsNudge;
   if (operation == 0) {
     if (!ReadBlock(lib, ch)) return status::kFailed;
     offset = StoredOffset(lib, kFirstOffsetAddress);
-  } else if (operation == 1) {
-    if (!WriteOffset(lib, ch, kFirstOffsetAddress, offset)) return status::kRefused;
+    return 1;
   }
+  if (operation == 1) {
+    if (!InByte(nudged)) return status::kRefused;
+    if (!WriteOffset(lib, ch, kFirstOffsetAddress, nudged)) return status::kFailed;
+  }
+  offset = nudged;
   return 1;
 }
 
 int32_t AccessDeltaTemp2(Library& lib, int32_t ch, int32_t operation, double& first, double& second) {
-  for (double* v : {&first, &second}) *v += *v > 0 ? kTenthsNudge : -kTenthsNudge;
+  const auto nudge = [](double v) { return v + (v > 0 ? kTenthsNudge : -kTenthsNudge); };
+  const double a = nudge(first);
+  const double b = nudge(second);
   if (operation == 0) {
     if (!ReadBlock(lib, ch)) return status::kFailed;
     first = StoredOffset(lib, kFirstOffsetAddress);
     second = StoredOffset(lib, kSecondOffsetAddress);
-  } else if (operation == 1) {
-    // Both or neither: half a pair would leave the instrument inconsistent.
-    if (!InByte(first) || !InByte(second)) return status::kRefused;
-    WriteOffset(lib, ch, kFirstOffsetAddress, first);
-    WriteOffset(lib, ch, kSecondOffsetAddress, second);
+    return 1;
   }
+  if (operation == 1) {
+    // Both or neither: half a pair would leave the instrument inconsistent.
+    if (!InByte(a) || !InByte(b)) return status::kRefused;
+    if (!WriteOffset(lib, ch, kFirstOffsetAddress, a) || !WriteOffset(lib, ch, kSecondOffsetAddress, b))
+      return status::kFailed;
+  }
+  first = a;
+  second = b;
   return 1;
 }
 
 int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint) {
-  SendText(lib, ch, Format("sct%d\r\n", setpoint), true);
-  // The instrument acknowledges; the acknowledgement carries nothing we use.
-  Receive(lib, ch, lib.CommandPacket(ch).data());
+  if (!SendText(lib, ch, Format("sct%d\r\n", setpoint), true)) return status::kFailed;
+  // The instrument acknowledges; the acknowledgement carries nothing we use,
+  // but one that never comes means the setpoint may not have been taken.
+  if (!Receive(lib, ch, lib.CommandPacket(ch).data())) return status::kFailed;
   return lib.lastStatus;
 }
 
 int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint) {
   const ChannelRow& row = Row(lib, ch);
   const Dialect& d = DialectOf(row);
-  if (d.analogOutput) {
-    SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
-    return 1;
-  }
+  if (d.analogOutput) return SetAnalogOut(lib, ch, static_cast<uint8_t>(line), CoolerSetpointCount(setpoint));
   // Neither an analog output nor a bridge to take the text: nothing drives the cooler.
   if (!d.textWhenBridged || !IsSerialBridged(row.inputMode)) return status::kBadChannel;
   if (!SetpointInRange(setpoint)) return status::kRefused;

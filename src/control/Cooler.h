@@ -22,10 +22,14 @@ int32_t QueryTemperature(Library& lib, int32_t ch, int32_t sensor, uint32_t& raw
 int32_t ReadTemperature(Library& lib, int32_t ch, int32_t selector, uint32_t& raw, double& temperature);
 // Operation 0 reads, 1 writes the offset(s), in degrees; others do nothing.
 // The caller's values are nudged by 0.00001 first so that the tenths survive
-// the truncation. -2 for an offset outside the stored byte (-12.8 .. 12.7).
+// the truncation (the caller sees the nudged value only after a success). -2
+// for an offset outside the stored byte (-12.8 .. 12.7); -1 when the read's
+// answer or the write's packet did not come through (values untouched).
 int32_t AccessDeltaTemp(Library& lib, int32_t ch, int32_t operation, double& offset);
 int32_t AccessDeltaTemp2(Library& lib, int32_t ch, int32_t operation, double& first, double& second);
-// The "sct" text; the range is tested by the caller. LastStatus.
+// The "sct" text and the instrument's acknowledgement; the range is tested by
+// the caller. LastStatus; -1 when the text did not go out or the
+// acknowledgement did not come.
 int32_t SetTemperatureText(Library& lib, int32_t ch, int32_t setpoint);
 // Analog cooler drive (UsbType 0/3), text (UsbType 2 bridged), else -55.
 int32_t SetTemperatureUsb(Library& lib, int32_t ch, int32_t line, int32_t setpoint);

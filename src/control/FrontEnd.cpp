@@ -47,16 +47,19 @@ int32_t UnderSerialBusy(Library& lib, int32_t ch, uint32_t waitMs, F&& work) {
   return work();
 }
 
-void Send(Library& lib, int32_t ch, std::string_view text, bool fullLength = false) {
-  SendAscii(lib, ch, text, fullLength);
+bool Send(Library& lib, int32_t ch, std::string_view text, bool fullLength = false) {
+  return SendAscii(lib, ch, text, fullLength);
 }
 
-// A text query with its decimal answer; nothing when no answer came.
+// `value` when the text went out, else -1.
+int32_t Sent(bool ok, int32_t value) { return ok ? value : kFailed; }
+
+// A text query with its decimal answer; nothing when it did not go out or no
+// answer came.
 std::optional<int32_t> Ask(Library& lib, int32_t ch, std::string_view text, bool fullLength = false) {
   uint8_t* p = lib.CommandPacket(ch).data();
   BuildAsciiPacket(p, op::kAsciiQuery, text, fullLength);
-  ExchangePacket(lib, ch, p, kToInstrument);
-  if (ExchangePacket(lib, ch, p, kFromInstrument) < 1) return std::nullopt;
+  if (!AskPacket(lib, ch, p)) return std::nullopt;
   return DecimalAnswer(p);
 }
 
@@ -83,8 +86,8 @@ bool ABSelector(int32_t s) { return s == 0 || s == 1; }
 int32_t SetAB(Library& lib, int32_t ch, int32_t selector, uint32_t value, const char* const (&fmt)[2]) {
   if (!InRange(value, 1, kABMax)) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 100, [&] {
-    if (ABSelector(selector)) Send(lib, ch, Format(fmt[selector], value));
-    return lib.lastStatus;
+    if (!ABSelector(selector)) return lib.lastStatus;
+    return Sent(Send(lib, ch, Format(fmt[selector], value)), lib.lastStatus);
   });
 }
 
@@ -100,7 +103,7 @@ int32_t GetAB(Library& lib, int32_t ch, int32_t selector, uint32_t& value, const
 int32_t SetGain(Library& lib, int32_t ch, uint32_t gain) {
   if (!InRange(gain, 1, 64)) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 500, [&] {
-    Send(lib, ch, Format("sag%lld\r\n", gain), /*fullLength=*/true);
+    if (!Send(lib, ch, Format("sag%lld\r\n", gain), /*fullLength=*/true)) return kFailed;
     lib.clock->Sleep(100);
     return 1;
   });
@@ -109,8 +112,7 @@ int32_t SetGain(Library& lib, int32_t ch, uint32_t gain) {
 int32_t SetOffset(Library& lib, int32_t ch, uint32_t offset) {
   if (!InRange(offset, 1, 512)) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 500, [&] {
-    Send(lib, ch, Format("sao%lld\r\n", offset));
-    return lib.lastStatus;
+    return Sent(Send(lib, ch, Format("sao%lld\r\n", offset)), lib.lastStatus);
   });
 }
 
@@ -144,14 +146,11 @@ int32_t SetInGaAsMode(Library& lib, int32_t ch, int32_t mode) {
     p.fill(0);
     p[0] = op::kAsciiCommand;
     PutLe16(&p[1], static_cast<uint32_t>(mode));
-    ExchangePacket(lib, ch, p.data(), kToInstrument);
-    return lib.lastStatus;
+    return Sent(SendPacket(lib, ch, p.data()), lib.lastStatus);
   }
   if (mode != 0 && mode != 1) return kOutOfRange;
-  return UnderSerialBusy(lib, ch, 250, [&] {
-    Send(lib, ch, Format("sdo%lld\r\n", mode));
-    return lib.lastStatus;
-  });
+  return UnderSerialBusy(lib, ch, 250,
+                         [&] { return Sent(Send(lib, ch, Format("sdo%lld\r\n", mode)), lib.lastStatus); });
 }
 
 int32_t GetInGaAsMode(Library& lib, int32_t ch, int32_t& mode) {
@@ -160,8 +159,7 @@ int32_t GetInGaAsMode(Library& lib, int32_t ch, int32_t& mode) {
     Packet& p = lib.CommandPacket(ch);
     p.fill(0);
     p[0] = op::kAsciiQuery;
-    ExchangePacket(lib, ch, p.data(), kToInstrument);
-    if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
+    if (!AskPacket(lib, ch, p.data())) return kFailed;
     mode = p[1] * 256 + p[0];
     return lib.lastStatus;
   }
@@ -173,10 +171,7 @@ int32_t SendTextCommand(Library& lib, int32_t ch, std::string_view text, int32_t
   const bool query = text.front() == '?';
   if (query && answer == nullptr) return kFailed;
   return UnderSerialBusy(lib, ch, 100, [&] {
-    if (!query) {
-      Send(lib, ch, text);
-      return lib.lastStatus;
-    }
+    if (!query) return Sent(Send(lib, ch, text), lib.lastStatus);
     return AskInto(lib, ch, text, *answer, /*fullLength=*/true);
   });
 }
@@ -196,8 +191,7 @@ int32_t WriteValue(Library& lib, int32_t ch, int32_t selector, int32_t value) {
     lib.serialBusy = 0;
     return status::kBadChannel;
   }
-  Send(lib, ch, Format(kValueSet[selector], value));
-  return lib.lastStatus;
+  return Sent(Send(lib, ch, Format(kValueSet[selector], value)), lib.lastStatus);
 }
 
 int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
@@ -210,8 +204,7 @@ int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
   } else {
     PutLe16(&p[1], v);
   }
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
-  return lib.lastStatus;
+  return Sent(SendPacket(lib, ch, p.data()), lib.lastStatus);
 }
 
 int32_t SetOffsetTime(Library& lib, int32_t ch, uint8_t value) {
@@ -220,8 +213,7 @@ int32_t SetOffsetTime(Library& lib, int32_t ch, uint8_t value) {
   p[1] = 11;  // the offset-time register
   p[2] = 1;
   p[3] = value;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
-  return lib.lastStatus;
+  return Sent(SendPacket(lib, ch, p.data()), lib.lastStatus);
 }
 
 bool LampValuesValid(int32_t mode, int32_t w, int32_t v, int32_t q) {
@@ -236,11 +228,12 @@ int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, in
   Packet& p = lib.CommandPacket(ch);
   for (size_t i = 0; i < 4; ++i) {
     BuildAsciiPacket(p.data(), op::kSetLamp, texts[i], /*fullLength=*/true);
-    ExchangePacket(lib, ch, p.data(), kToInstrument);
+    // A lamp setting that did not go out ends the sequence.
+    if (!SendPacket(lib, ch, p.data())) return kFailed;
     if (i < 3) lib.clock->Sleep(500);
   }
   const int32_t t = (w + v) * q + 20;
-  acquire::SetIntegrationTime(lib, ch, t);
+  if (!acquire::SendIntegrationTime(lib, ch, t)) return kFailed;
   return t;
 }
 

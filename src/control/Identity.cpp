@@ -1,6 +1,7 @@
 #include "control/Identity.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/Discovery.h"
 #include "core/Library.h"
@@ -23,11 +24,21 @@ bool HasInstrument(const Library& lib, int32_t ch) {
 }
 
 // Opcode 91 with `number`, sent only when the user agrees to `question`.
-void WriteNumber(Library& lib, int32_t ch, uint8_t number, const char* question) {
+// False only when it was to be sent and did not go out.
+bool WriteNumber(Library& lib, int32_t ch, uint8_t number, const char* question) {
   uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
   p[1] = number;
-  if (!lib.ui.Confirm(question)) return;
-  Send(lib, ch, p);
+  if (!lib.ui.Confirm(question)) return true;
+  return Send(lib, ch, p);
+}
+
+// `value` when every transfer of an identity call that does not report its
+// own went through, else -1.
+template <class F>
+int32_t Watched(Library& lib, int32_t ch, int32_t value, F&& call) {
+  const TransferWatch watch(lib.channels[static_cast<size_t>(ch)].link);
+  call();
+  return watch.Failed() ? status::kFailed : value;
 }
 
 }  // namespace
@@ -43,31 +54,35 @@ int32_t GetChannelNo(Library& lib, int32_t ch, int32_t& number) {
 }
 
 int32_t SetChannelNo(Library& lib, int32_t ch, uint32_t number) {
+  // An instrument that does not answer is not asked to change: the user is
+  // not even asked.
   int32_t current = 0;
-  GetChannelNo(lib, ch, current);
+  if (GetChannelNo(lib, ch, current) < 0) return status::kFailed;
   if (!lib.ui.Confirm("The Channel number will be changed!")) return static_cast<int32_t>(number);
   uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
   p[1] = static_cast<uint8_t>(number);
-  Send(lib, ch, p);
+  if (!Send(lib, ch, p)) return status::kFailed;
   lib.channels[static_cast<size_t>(ch)].link.index = kIndexAfterRenumbering;
   return static_cast<int32_t>(number);
 }
 
 int32_t SetChannelNoDefault(Library& lib, int32_t ch) {
-  WriteNumber(lib, ch, kDefaultChannelNo, "The Channel number will be changed!");
-  return 1;
+  return WriteNumber(lib, ch, kDefaultChannelNo, "The Channel number will be changed!") ? 1 : status::kFailed;
 }
 
 int32_t SaveChannelNumbers(Library& lib, const int8_t* numbers) {
   if (!lib.ui.Confirm("The channel number will be changed!")) return lib.lastStatus;
+  // Each instrument is told its own number; one that does not take it does
+  // not stop the others, but the call reports the failure.
+  bool allSent = true;
   for (int32_t i = 0; i < kChannelCount; ++i) {
     const int8_t n = numbers[i];
     if (n < 0 || n > kHighestChannelNo || !HasInstrument(lib, i)) continue;
     uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
     p[1] = static_cast<uint8_t>(n);
-    Send(lib, i, p);
+    allSent = Send(lib, i, p) && allSent;
   }
-  return lib.lastStatus;
+  return allSent ? lib.lastStatus : status::kFailed;
 }
 
 int32_t SetupChannels(Library& lib, uint8_t* map) {
@@ -86,8 +101,7 @@ int32_t SetupChannels(Library& lib, uint8_t* map) {
 
 bool ReadIdRegisters(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
   uint8_t* p = SharedPacket(lib, op::kReadRegisters);
-  if (Send(lib, ch, p) < 1) return false;
-  if (Receive(lib, ch, p) < 1) return false;
+  if (!Ask(lib, ch, p)) return false;
   vendorId = GetLe16(p + 1);
   productId = GetLe16(p + 3);
   return true;
@@ -108,26 +122,22 @@ void BuildIdHeader(Library& lib, uint8_t marker, int32_t vendorId, int32_t produ
 int32_t SetDeviceVidPid(Library& lib, int32_t ch, int32_t productId) {
   if (!lib.ui.Confirm("The VID and PID will be changed!")) return productId;
   BuildIdHeader(lib, 0xC0, kInstrumentVendorId, productId);
-  Send(lib, ch, lib.sharedPacket.data());
-  return productId;
+  return Send(lib, ch, lib.sharedPacket.data()) ? productId : status::kFailed;
 }
 
 int32_t WriteVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
   lib.sharedPacket.fill(0);
-  eeprom::WriteVidPid(lib, ch, vendorId, productId);
-  return lib.lastStatus;
+  return Watched(lib, ch, lib.lastStatus, [&] { eeprom::WriteVidPid(lib, ch, vendorId, productId); });
 }
 
 int32_t WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
   lib.sharedPacket.fill(0);
-  eeprom::WriteDeviceNo(lib, ch, number);
-  return lib.lastStatus;
+  return Watched(lib, ch, lib.lastStatus, [&] { eeprom::WriteDeviceNo(lib, ch, number); });
 }
 
 int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
   BuildIdHeader(lib, 0xA0, vendorId, productId);
-  Send(lib, ch, lib.sharedPacket.data());
-  return lib.lastStatus;
+  return Send(lib, ch, lib.sharedPacket.data()) ? lib.lastStatus : status::kFailed;
 }
 
 int32_t GetParameters(Library& lib, int32_t ch, uint8_t* buffer) {
@@ -138,19 +148,29 @@ int32_t GetParameters(Library& lib, int32_t ch, uint8_t* buffer) {
 }
 
 int32_t GetInfoUnit(Library& lib, uint32_t* table) {
+  // Rows without an instrument are 0. An instrument that does not answer
+  // fails the whole table, which is then left as it was.
+  std::array<uint32_t, kChannelCount> ids{};
   for (int32_t i = 0; i < kChannelCount; ++i) {
+    if (!HasInstrument(lib, i)) continue;
     int32_t vendorId = 0;
     int32_t productId = 0;
-    if (!HasInstrument(lib, i) || !ReadIdRegisters(lib, i, vendorId, productId)) vendorId = productId = 0;
-    table[i] = static_cast<uint32_t>(vendorId) * 65536U + static_cast<uint32_t>(productId);
+    if (!ReadIdRegisters(lib, i, vendorId, productId)) return status::kFailed;
+    ids[static_cast<size_t>(i)] = static_cast<uint32_t>(vendorId) * 65536U + static_cast<uint32_t>(productId);
   }
+  std::copy(ids.begin(), ids.end(), table);
   return 1;
 }
 
 int32_t GetInfoDevice(Library& lib, int32_t ch, const DeviceInfo& out) {
-  *out.vendorId = *out.productId = *out.enumVendorId = *out.enumProductId = 0;
-  if (!ReadIdRegisters(lib, ch, *out.vendorId, *out.productId)) return 1;
-  GetChannelNo(lib, ch, *out.number);
+  // Everything is asked first; the outputs change only when all of it came.
+  int32_t vendorId = 0, productId = 0, number = 0;
+  if (!ReadIdRegisters(lib, ch, vendorId, productId)) return status::kFailed;
+  if (GetChannelNo(lib, ch, number) < 0) return status::kFailed;
+  *out.vendorId = vendorId;
+  *out.productId = productId;
+  *out.number = number;
+  *out.enumVendorId = *out.enumProductId = 0;
   if (ReadChannelIds(lib, ch) != 0) {
     *out.enumVendorId = lib.enumeratedVendorId;
     *out.enumProductId = lib.enumeratedProductId;
@@ -168,16 +188,15 @@ int32_t GetResetFlag(Library& lib, int32_t ch, int32_t& flag) {
 int32_t SetResetFlag(Library& lib, int32_t ch, int32_t flag) {
   uint8_t* p = SharedPacket(lib, op::kSetResetFlag);
   p[1] = static_cast<uint8_t>(flag);
-  Send(lib, ch, p);
-  return flag;
+  return Send(lib, ch, p) ? flag : status::kFailed;
 }
 
 int32_t SendDataAgain(Library& lib, int32_t ch) {
   lib.disableFlag = 0;
   lib.ui.Message("1111");
-  Send(lib, ch, SharedPacket(lib, op::kSendDataAgain));
+  const bool sent = Send(lib, ch, SharedPacket(lib, op::kSendDataAgain));
   lib.ui.Message("2222");
-  return 1;
+  return sent ? 1 : status::kFailed;
 }
 
 int32_t ReadDeviceNo(Library& lib, int32_t ch, bool presetNo, int32_t& number) {

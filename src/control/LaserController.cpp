@@ -34,47 +34,51 @@ bool ReadParameters(Library& lib, int32_t ch, uint8_t address) {
   Packet& p = lib.laserPacket;
   p[0] = op::kReadRegisters;
   p[1] = address;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
-  return ExchangePacket(lib, ch, p.data(), kFromInstrument) >= 1;
+  return AskPacket(lib, ch, p.data());
 }
 
-void WriteParameters(Library& lib, int32_t ch, uint8_t address, const uint8_t* data, uint8_t count) {
+// False when the packet did not go out.
+bool WriteParameters(Library& lib, int32_t ch, uint8_t address, const uint8_t* data, uint8_t count) {
   Packet& p = lib.laserPacket;
   p[0] = op::kWriteRegisters;
   p[1] = address;
   p[2] = count;
   std::memcpy(&p[3], data, count);
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
+  return SendPacket(lib, ch, p.data());
 }
 
-void WriteWords(Library& lib, int32_t ch, uint8_t address, const uint16_t* words, size_t n) {
+bool WriteWords(Library& lib, int32_t ch, uint8_t address, const uint16_t* words, size_t n) {
   uint8_t bytes[16];
   for (size_t i = 0; i < n; ++i) PutBe16(&bytes[2 * i], words[i]);
-  WriteParameters(lib, ch, address, bytes, static_cast<uint8_t>(2 * n));
+  return WriteParameters(lib, ch, address, bytes, static_cast<uint8_t>(2 * n));
 }
 
-// The identity block into the shared packet (opcode 12); false when no answer
-// came, so a stale packet is never taken for the block.
+// The identity block into the shared packet (opcode 12); false when the
+// request did not go out or no answer came, so a stale packet is never taken
+// for the block.
 bool FetchIdentity(Library& lib, int32_t ch) {
   Packet& p = lib.sharedPacket;
   p[0] = op::kReadIdentity;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
-  return ExchangePacket(lib, ch, p.data(), kFromInstrument) >= 1;
+  return AskPacket(lib, ch, p.data());
+}
+
+// The shared packet back as the identity block (opcode 13); false when it did
+// not go out.
+bool StoreIdentity(Library& lib, int32_t ch) {
+  const TransferWatch watch(lib.channels[static_cast<size_t>(ch)].link);
+  eeprom::WriteIdentityBlock(lib, ch);
+  return !watch.Failed();
 }
 
 // Read, change bytes [at, at + 2n) to the words, send back as opcode 13.
 int32_t PatchIdentityWords(Library& lib, int32_t ch, size_t at, const uint16_t* words, size_t n) {
   if (!FetchIdentity(lib, ch)) return kFailed;
   for (size_t i = 0; i < n; ++i) PutBe16(&lib.sharedPacket[at + 2 * i], words[i]);
-  eeprom::WriteIdentityBlock(lib, ch);
-  return 1;
+  return StoreIdentity(lib, ch) ? 1 : kFailed;
 }
 
 int32_t WriteWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, const uint16_t* words, size_t n) {
-  if (IsBoardType(lib, ch)) {
-    WriteWords(lib, ch, address, words, n);
-    return 1;
-  }
+  if (IsBoardType(lib, ch)) return WriteWords(lib, ch, address, words, n) ? 1 : kFailed;
   return PatchIdentityWords(lib, ch, idAt, words, n);
 }
 
@@ -90,15 +94,15 @@ bool ReadWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, uin
 bool SameBlock(const Packet& a, const std::array<uint8_t, 64>& b) { return std::equal(a.begin() + 1, a.end(), b.begin() + 1); }
 bool EmptyBlock(const Packet& a) { return std::all_of(a.begin() + 1, a.end(), [](uint8_t v) { return v == 0; }); }
 
-// Register access: byte 1 is 1 for a read, 0 for a write.
-Packet& SendRegisterPacket(Library& lib, int32_t ch, Board b, uint8_t read, uint8_t reg, uint8_t value) {
+// Register access: byte 1 is 1 for a read, 0 for a write. False when the
+// packet did not go out.
+bool SendRegisterPacket(Library& lib, int32_t ch, Board b, uint8_t read, uint8_t reg, uint8_t value) {
   Packet& p = lib.laserPacket;
   p[0] = static_cast<uint8_t>(b);
   p[1] = read;
   p[2] = reg;
   p[3] = value;
-  ExchangePacket(lib, ch, p.data(), kToInstrument);
-  return p;
+  return SendPacket(lib, ch, p.data());
 }
 
 struct Thermistor {
@@ -114,26 +118,29 @@ constexpr Thermistor kThermistor[] = {
 }  // namespace
 
 int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value) {
-  Packet& p = SendRegisterPacket(lib, ch, b, 1, reg, value);
+  if (!SendRegisterPacket(lib, ch, b, 1, reg, value)) return kFailed;
+  Packet& p = lib.laserPacket;
   if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
   value = p[0];
   return 1;
 }
 
-void RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value) {
-  SendRegisterPacket(lib, ch, b, 0, reg, value);
+bool RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value) {
+  return SendRegisterPacket(lib, ch, b, 0, reg, value);
 }
 
-void InitializeBoard(Library& lib, int32_t ch, Board b) {
-  if (!ValidChannel(ch) || !IsBoardType(lib, ch)) return;
+bool InitializeBoard(Library& lib, int32_t ch, Board b) {
+  if (!ValidChannel(ch) || !IsBoardType(lib, ch)) return true;
   FrontEndState& s = lib.control.frontEnd;
   s.controlShadow = 0;
   const uint8_t writes[][2] = {{24, 9}, {26, 11}, {27, 0}, {28, 48}, {kControlRegister, 21}};
   for (const auto& w : writes) {
-    RegisterWrite(lib, ch, b, w[0], w[1]);
+    // The board is set up in this order or not at all.
+    if (!RegisterWrite(lib, ch, b, w[0], w[1])) return false;
     if (w[0] == kControlRegister) s.controlShadow = w[1];
     lib.clock->Sleep(100);
   }
+  return true;
 }
 
 int32_t ReadPower(Library& lib, int32_t ch, LaserPower& out) {
@@ -169,8 +176,10 @@ int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw,
   if (input < 1 || input > 5) return 1;
   const size_t i = static_cast<size_t>(input - 1);
   FrontEndState& s = lib.control.frontEnd;
-  s.controlShadow = static_cast<uint8_t>((s.controlShadow & 0xF8) | kAdcSelect[i]);
-  RegisterWrite(lib, ch, b, kControlRegister, s.controlShadow);
+  // The shadow follows the register only when the register took the select.
+  const uint8_t control = static_cast<uint8_t>((s.controlShadow & 0xF8) | kAdcSelect[i]);
+  if (!RegisterWrite(lib, ch, b, kControlRegister, control)) return kFailed;
+  s.controlShadow = control;
   lib.clock->Sleep(20);
   uint8_t low = 0, high = 0;
   if (RegisterRead(lib, ch, b, input == 5 ? 3 : 4, low) < 1) return kFailed;
@@ -182,12 +191,12 @@ int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw,
   return 1;
 }
 
-void WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
-  if (output < 1 || output > 4) return;
+bool WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
+  if (output < 1 || output > 4) return true;
   const uint8_t reg = static_cast<uint8_t>(16 + 2 * (output - 1));
   const uint32_t v = static_cast<uint32_t>(value);
-  RegisterWrite(lib, ch, b, reg, static_cast<uint8_t>(v * 16));  // low 4 bits in the upper nibble
-  RegisterWrite(lib, ch, b, static_cast<uint8_t>(reg + 1), static_cast<uint8_t>(v >> 4));
+  return RegisterWrite(lib, ch, b, reg, static_cast<uint8_t>(v * 16)) &&  // low 4 bits in the upper nibble
+         RegisterWrite(lib, ch, b, static_cast<uint8_t>(reg + 1), static_cast<uint8_t>(v >> 4));
 }
 
 int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit) {
@@ -243,13 +252,14 @@ int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
     return 1;
   }
   const uint8_t zeros[5] = {};
+  bool cleared = false;
   if (board) {
-    WriteParameters(lib, ch, kParamTimeSmh, zeros, 3);
-    WriteParameters(lib, ch, kParamTimeDays, zeros, 2);
+    cleared = WriteParameters(lib, ch, kParamTimeSmh, zeros, 3) && WriteParameters(lib, ch, kParamTimeDays, zeros, 2);
   } else {
     std::memcpy(&lib.sharedPacket[kIdTime], zeros, 5);
-    eeprom::WriteIdentityBlock(lib, ch);
+    cleared = StoreIdentity(lib, ch);
   }
+  if (!cleared) return kFailed;
   seconds = 0;
   return 1;
 }
@@ -263,17 +273,22 @@ int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
   const uint8_t smhd[5] = {static_cast<uint8_t>(rest % 60), static_cast<uint8_t>(rest / 60), h,
                            static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d)};
   if (IsBoardType(lib, ch)) {
-    WriteParameters(lib, ch, kParamTimeSmh, smhd, 3);
-    WriteParameters(lib, ch, kParamTimeDays, smhd + 3, 2);
-    return 1;
+    const bool sent =
+        WriteParameters(lib, ch, kParamTimeSmh, smhd, 3) && WriteParameters(lib, ch, kParamTimeDays, smhd + 3, 2);
+    return sent ? 1 : kFailed;
   }
   // A guarded read-modify-write: the block carries the instrument's identity,
   // so it is written only from a copy that reads the same every time.
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.laserBlock == nullptr) row.laserBlock = std::make_unique<std::array<uint8_t, 64>>();
   std::array<uint8_t, 64>& copy = *row.laserBlock;
+  // Up to three reads for a block that is not empty; a read that gets no
+  // answer at all ends it (another would only wait as long again).
   bool got = false;
-  for (int i = 0; i < 3 && !got; ++i) got = FetchIdentity(lib, ch) && !EmptyBlock(lib.sharedPacket);
+  for (int i = 0; i < 3 && !got; ++i) {
+    if (!FetchIdentity(lib, ch)) return kFailed;
+    got = !EmptyBlock(lib.sharedPacket);
+  }
   if (!got) return kFailed;
   copy = lib.sharedPacket;
   for (int i = 0; i < 3; ++i)
@@ -282,8 +297,7 @@ int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
   std::memcpy(&copy[kIdTime], smhd, 5);
   for (int i = 0; i < 3; ++i) {
     lib.sharedPacket = copy;
-    eeprom::WriteIdentityBlock(lib, ch);
-    if (FetchIdentity(lib, ch) && SameBlock(lib.sharedPacket, copy)) return 1;
+    if (StoreIdentity(lib, ch) && FetchIdentity(lib, ch) && SameBlock(lib.sharedPacket, copy)) return 1;
   }
   return kFailed;
 }

@@ -11,7 +11,8 @@
 //
 // Words are 16-bit, high byte first, on the board and in the identity block.
 // Every read whose answer never comes returns -1 and writes no output; the
-// emission time is then left as it is rather than cleared as invalid.
+// emission time is then left as it is rather than cleared as invalid. Every
+// write whose packet does not go out returns -1.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +25,15 @@ namespace zyrak::control {
 
 enum class Board : uint8_t { First = 211, Second = 214 };
 
-// Register read (into `value`) or write (of `value`). -1 when a read gets no answer.
+// Register read (into `value`) or write (of `value`). -1 when a read gets no
+// answer; the write is false when its packet did not go out.
 int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value);
-void RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value);
+bool RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value);
 
-// Registers 24, 26, 27, 28, then the control register 25, 100 ms after each.
-// Nothing on instruments other than UsbType 2 (or for a channel outside the table).
-void InitializeBoard(Library& lib, int32_t ch, Board b);
+// Registers 24, 26, 27, 28, then the control register 25, 100 ms after each;
+// false at the first write that did not go out. Nothing (true) on instruments
+// other than UsbType 2, or for a channel outside the table.
+bool InitializeBoard(Library& lib, int32_t ch, Board b);
 
 struct LaserPower {
   uint16_t rangeLow = 0, rangeHigh = 0, power = 0, ioWord = 0;
@@ -47,10 +50,13 @@ double ThermistorCelsius(uint32_t count);
 inline double SupplyVolts(uint32_t count) { return 11.6 - count * 22.8 / 1024; }
 
 // Input 1..5 on UsbType 2 (others: nothing written). `value` is written for
-// inputs 1..4. Instruments other than UsbType 2 are not handled here.
+// inputs 1..4. Instruments other than UsbType 2 are not handled here. -1
+// (outputs untouched) when the select did not go out or a register read got
+// no answer.
 int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value);
-// Output 1..4 (others: nothing) on UsbType 2.
-void WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value);
+// Output 1..4 (others: nothing, true) on UsbType 2; false when a register
+// write did not go out.
+bool WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value);
 
 // Port lines 1..4 of the inert port byte.
 int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit);

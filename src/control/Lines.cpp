@@ -25,11 +25,13 @@ constexpr uint32_t kAnalogTextWaitMs = 500;
 // takes the same lines without a bridge.
 bool TakesLineText(int32_t inputMode) { return IsSerialBridged(inputMode) || inputMode == 20; }
 
-int32_t OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
+// `value` when the packet went out, else -1.
+int32_t Sent(bool ok, int32_t value) { return ok ? value : status::kFailed; }
+
+bool OutputBits(Library& lib, int32_t ch, uint8_t opcode, uint8_t mask) {
   uint8_t* p = ChannelPacket(lib, ch, opcode);
   p[1] = mask;
-  Send(lib, ch, p);
-  return lib.lastStatus;
+  return Send(lib, ch, p);
 }
 
 // Shutter on a dialect with shutter lines: a text line for bridged models
@@ -39,10 +41,9 @@ int32_t Shutter(Library& lib, int32_t ch, const char* text, uint8_t opcode) {
   if (!DialectOf(row).shutterLines) return lib.lastStatus;
   if (IsSerialBridged(row.inputMode)) {
     lib.clock->Sleep(kShutterTextWaitMs);
-    SendText(lib, ch, text);
-    return lib.lastStatus;
+    return Sent(SendText(lib, ch, text), lib.lastStatus);
   }
-  return OutputBits(lib, ch, opcode, kShutterBit);
+  return Sent(OutputBits(lib, ch, opcode, kShutterBit), lib.lastStatus);
 }
 
 }  // namespace
@@ -57,8 +58,7 @@ int32_t ShutterAccess2D(Library& lib, int32_t ch, uint8_t value) {
   if (!DialectOf(row).shutterLines || IsSerialBridged(row.inputMode)) return lib.lastStatus;
   uint8_t* p = ChannelPacket(lib, ch, op::kShutterAccess2D);
   p[1] = value;
-  Send(lib, ch, p);
-  return lib.lastStatus;
+  return Sent(Send(lib, ch, p), lib.lastStatus);
 }
 
 int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
@@ -70,42 +70,44 @@ int32_t ShutterInverse(Library& lib, int32_t ch, uint8_t value) {
   if (!IsSerialBridged(row.inputMode)) {
     uint8_t* p = ChannelPacket(lib, index, op::kShutterInverse);
     p[1] = value;
-    Send(lib, index, p);
+    if (!Send(lib, index, p)) return status::kFailed;
   }
   return lib.lastStatus;
 }
 
-int32_t LedOn(Library& lib, int32_t ch) { return OutputBits(lib, ch, op::kOutputBitsOn, kLedBit); }
-int32_t LedOff(Library& lib, int32_t ch) { return OutputBits(lib, ch, op::kOutputBitsOff, kLedBit); }
+int32_t LedOn(Library& lib, int32_t ch) { return Sent(OutputBits(lib, ch, op::kOutputBitsOn, kLedBit), lib.lastStatus); }
+int32_t LedOff(Library& lib, int32_t ch) {
+  return Sent(OutputBits(lib, ch, op::kOutputBitsOff, kLedBit), lib.lastStatus);
+}
 
 int32_t LedDelay(Library& lib, int32_t ch, int32_t delay) {
   uint8_t* p = ChannelPacket(lib, ch, op::kLedDelay);
   PutBe16(p + 1, static_cast<uint32_t>(delay));
-  Send(lib, ch, p);
-  return lib.lastStatus;
+  return Sent(Send(lib, ch, p), lib.lastStatus);
 }
 
 int32_t SetTtlOut(Library& lib, int32_t ch, int32_t line, uint32_t level, uint32_t invert) {
   SerialBusyScope busy(lib);
   const ChannelRow& row = Row(lib, ch);
   const bool high = ((level ^ invert) & 1U) != 0;
+  bool sent = true;
   if (TakesLineText(row.inputMode)) {
     lib.clock->Sleep(kTtlTextWaitMs);
     if (line != 0)
-      SendText(lib, ch, high ? "U11\r\n" : "U10\r\n");
+      sent = SendText(lib, ch, high ? "U11\r\n" : "U10\r\n");
     else
-      SendText(lib, ch, high ? "U1\r\n" : "U0\r\n");
+      sent = SendText(lib, ch, high ? "U1\r\n" : "U0\r\n");
   } else if (row.inputMode == 6) {
     // This model has one output, the shutter bit.
-    if (line == 0) OutputBits(lib, ch, high ? op::kOutputBitsOff : op::kOutputBitsOn, kShutterBit);
+    if (line == 0) sent = OutputBits(lib, ch, high ? op::kOutputBitsOff : op::kOutputBitsOn, kShutterBit);
   } else {
     uint8_t* p = SharedPacket(lib, op::kSetTtlOut);
     p[1] = static_cast<uint8_t>(line);
     p[2] = level != 0 ? 1 : 0;
     p[3] = invert != 0 ? 1 : 0;
-    Send(lib, ch, p);
+    sent = Send(lib, ch, p);
   }
-  return 1;
+  return Sent(sent, 1);
 }
 
 int32_t GetTtlIn(Library& lib, int32_t ch, int32_t line, uint32_t& value) {
@@ -159,8 +161,7 @@ int32_t SetAnalogOut(Library& lib, int32_t ch, uint8_t line, int32_t value) {
   uint8_t* p = SharedPacket(lib, op::kSetAnalogOut);
   p[1] = line;
   PutBe16(p + 2, static_cast<uint32_t>(value));
-  Send(lib, ch, p);
-  return 1;
+  return Sent(Send(lib, ch, p), 1);
 }
 
 int32_t GetExtStatus(Library& lib, int32_t ch) {
@@ -177,8 +178,7 @@ int32_t SetExtLine(Library& lib, int32_t ch, uint8_t line, uint32_t on) {
   uint8_t* p = ChannelPacket(lib, ch, op::kExternalLines);
   p[1] = line;
   p[2] = on != 0 ? 1 : 0;
-  Send(lib, ch, p);
-  return 1;
+  return Sent(Send(lib, ch, p), 1);
 }
 
 int32_t PulseTotalTime(int32_t usbType, const PulseProgram& p) {
@@ -193,6 +193,11 @@ int32_t PulseTotalTime(int32_t usbType, const PulseProgram& p) {
 }
 
 int32_t SetExtPulse(Library& lib, int32_t ch, const PulseProgram& prog) {
+  if (!SendPulseProgram(lib, ch, prog)) return status::kFailed;
+  return PulseTotalTime(Row(lib, ch).usbType, prog);
+}
+
+bool SendPulseProgram(Library& lib, int32_t ch, const PulseProgram& prog) {
   uint8_t* p = ChannelPacket(lib, ch, op::kExternalLines);
   p[1] = kExtPulse;
   p[2] = prog.enable != 0 ? 1 : 0;
@@ -201,10 +206,12 @@ int32_t SetExtPulse(Library& lib, int32_t ch, const PulseProgram& prog) {
   PutLe16(p + 7, prog.gap);
   PutLe16(p + 9, prog.count);
   p[11] = prog.option;
-  Send(lib, ch, p);
+  // The kept width and gap are the instrument's: they change only when it
+  // took the program.
+  if (!Send(lib, ch, p)) return false;
   lib.control.lines.pulseWidth = prog.width;
   lib.control.lines.pulseGap = static_cast<int32_t>(prog.gap);
-  return PulseTotalTime(Row(lib, ch).usbType, prog);
+  return true;
 }
 
 int32_t PulseIntegrationTime(int32_t width, int32_t gap, int32_t pulses) {
@@ -216,20 +223,17 @@ int32_t SetEosPulse(Library& lib, int32_t ch, int32_t value) {
   uint8_t* p = ChannelPacket(lib, ch, op::kSetEosPulse);
   p[1] = 3;
   PutBe16(p + 2, static_cast<uint32_t>(value));
-  Send(lib, ch, p);
-  return 1;
+  return Sent(Send(lib, ch, p), 1);
 }
 
 int32_t SetPulseDelay(Library& lib, int32_t ch, int32_t delay) {
   uint8_t* p = ChannelPacket(lib, ch, op::kSetPulseDelay);
   PutLe16(p + 1, static_cast<uint32_t>(delay));
-  Send(lib, ch, p);
-  return 1;
+  return Sent(Send(lib, ch, p), 1);
 }
 
 int32_t SetShutterReg(Library& lib, int32_t ch, int32_t selector) {
-  SendText(lib, ch, selector == 1 ? "spU110\r\n" : "spU10\r\n");
-  return 1;
+  return Sent(SendText(lib, ch, selector == 1 ? "spU110\r\n" : "spU10\r\n"), 1);
 }
 
 }  // namespace zyrak::control

@@ -25,6 +25,10 @@ inline constexpr uint8_t kExtShutter = 2;
 inline constexpr uint8_t kExtSync = 3;
 inline constexpr uint8_t kExtPulse = 4;
 
+// Every command below returns -1 when its packet (or one of its packets) did
+// not go out, and every query -1 with its outputs untouched when the answer
+// did not come; the channel's link keeps how the transfer ended.
+
 // Shutter: UsbType 2 only; anything else sends nothing. LastStatus.
 int32_t ShutterOpen(Library& lib, int32_t ch);
 int32_t ShutterClose(Library& lib, int32_t ch);
@@ -64,6 +68,9 @@ struct PulseProgram {
 };
 // Programs the pulse generator and keeps width and gap; the total time.
 int32_t SetExtPulse(Library& lib, int32_t ch, const PulseProgram& p);
+// The program alone: false when it did not go out (width and gap then kept
+// as they were).
+bool SendPulseProgram(Library& lib, int32_t ch, const PulseProgram& p);
 // The total time of a program as the instrument's dialect counts it.
 int32_t PulseTotalTime(int32_t usbType, const PulseProgram& p);
 // Integration time for n pulses of the kept pair.

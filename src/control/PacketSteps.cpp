@@ -23,16 +23,13 @@ uint8_t* SharedPacket(Library& lib, uint8_t opcode) {
   return lib.sharedPacket.data();
 }
 
-int32_t Send(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kToInstrument); }
+bool Send(Library& lib, int32_t ch, uint8_t* p) { return SendPacket(lib, ch, p); }
 
-int32_t Receive(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kFromInstrument); }
+bool Receive(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kFromInstrument) >= 1; }
 
-bool Ask(Library& lib, int32_t ch, uint8_t* p) {
-  Send(lib, ch, p);
-  return Receive(lib, ch, p) >= 1;
-}
+bool Ask(Library& lib, int32_t ch, uint8_t* p) { return AskPacket(lib, ch, p); }
 
-int32_t SendText(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
+bool SendText(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
   lib.CommandPacket(ch).fill(0);
   return SendAscii(lib, ch, text, fullLength);
 }

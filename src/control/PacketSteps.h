@@ -23,17 +23,20 @@ ChannelRow& Row(Library& lib, int32_t ch);
 uint8_t* ChannelPacket(Library& lib, int32_t ch, uint8_t opcode);
 uint8_t* SharedPacket(Library& lib, uint8_t opcode);
 
-// Sends the 64 bytes at `p` over the channel's device; the bytes moved.
-int32_t Send(Library& lib, int32_t ch, uint8_t* p);
-// Reads the 64-byte answer into `p`; the bytes that came (0: none).
-int32_t Receive(Library& lib, int32_t ch, uint8_t* p);
-// Sends, then reads the 64-byte answer into `p`. False when no answer came:
-// the caller must not decode what the packet still holds.
+// Sends the 64 bytes at `p` over the channel's device; false when they did
+// not go out (time-out, stall, unplugged, no device: the channel keeps which).
+bool Send(Library& lib, int32_t ch, uint8_t* p);
+// Reads the 64-byte answer into `p`; false when none came.
+bool Receive(Library& lib, int32_t ch, uint8_t* p);
+// Sends, then reads the 64-byte answer into `p`. False when the command did
+// not go out or no answer came: the caller must not decode what the packet
+// still holds.
 bool Ask(Library& lib, int32_t ch, uint8_t* p);
 
 // Text command (opcode 18) in the channel's cleared packet; byte 1 holds the
-// length minus one, or the full length when `fullLength`.
-int32_t SendText(Library& lib, int32_t ch, std::string_view text, bool fullLength = false);
+// length minus one, or the full length when `fullLength`. False when it did
+// not go out.
+bool SendText(Library& lib, int32_t ch, std::string_view text, bool fullLength = false);
 // Text query (opcode 19) in the channel's packet. False when no answer came;
 // else `value` is the decimal answer and the packet holds the answer bytes.
 bool AskText(Library& lib, int32_t ch, std::string_view text, int32_t& value);

@@ -56,7 +56,9 @@ int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) 
     for (const char* text : kText[a][b]) {
       if (text == nullptr) continue;
       if (sentOne) lib.clock->Sleep(kTextLineWaitMs);
-      SendText(lib, ch, text);
+      // A line that did not go out ends the sequence: the next would act on
+      // a shutter in an unknown state.
+      if (!SendText(lib, ch, text)) return status::kFailed;
       sentOne = true;
     }
     return 1;
@@ -65,7 +67,7 @@ int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) 
     if (bits.opcode == 0) continue;
     uint8_t* p = ChannelPacket(lib, ch, bits.opcode);
     p[1] = bits.mask;
-    Send(lib, ch, p);
+    if (!Send(lib, ch, p)) return status::kFailed;
   }
   return 1;
 }

@@ -8,45 +8,51 @@
 
 namespace zyrak {
 
-namespace {
-DeviceLink& Link(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].link; }
-}  // namespace
+DeviceLink& LinkOf(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].link; }
+
+ExchangeResult Exchange(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
+  if (!ValidChannel(ch)) return {TransferOutcome::kNoDevice, 0};
+  return Exchange(LinkOf(lib, ch), *lib.clock, packet, direction, length);
+}
 
 int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
-  if (!ValidChannel(ch)) return 0;
-  return ExchangePacket(Link(lib, ch), *lib.clock, packet, direction, length);
+  const ExchangeResult r = Exchange(lib, ch, packet, direction, length);
+  return r.Ok() ? r.bytes : 0;
+}
+
+bool SendPacket(Library& lib, int32_t ch, uint8_t* packet) { return Exchange(lib, ch, packet, kToInstrument).Ok(); }
+
+bool AskPacket(Library& lib, int32_t ch, uint8_t* packet) {
+  if (!SendPacket(lib, ch, packet)) return false;
+  const ExchangeResult r = Exchange(lib, ch, packet, kFromInstrument);
+  return r.Ok() && r.bytes >= 1;
 }
 
 bool ExchangeOk(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
-  if (!ValidChannel(ch) || packet == nullptr) return false;
-  DeviceLink& link = Link(lib, ch);
-  EnsureOpened(link, *lib.clock);
-  CUsbDevice* dev = link.device.get();
-  if (dev == nullptr) return false;
-  CCyBulkEndPoint* ep = direction == kToInstrument ? dev->BulkOutEndPt : dev->BulkInEndPt;
-  if (ep == nullptr) return false;
+  if (packet == nullptr) return false;
   const int32_t wanted = std::clamp<int32_t>(length, 0, kPacketSize);
-  int32_t moved = wanted;
-  return ep->TransferData(packet, moved) && moved == wanted;
+  const ExchangeResult r = Exchange(lib, ch, packet, direction, wanted);
+  return r.Ok() && r.bytes == wanted;
 }
 
 void EnsureOpened(Library& lib, int32_t ch) {
-  if (ValidChannel(ch)) EnsureOpened(Link(lib, ch), *lib.clock);
+  if (ValidChannel(ch)) EnsureOpened(LinkOf(lib, ch), *lib.clock);
 }
 
-int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length) {
-  if (!ValidChannel(ch)) return 0;
-  return VendorRequestOut(Link(lib, ch), packet, length);
+bool VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length) {
+  if (!ValidChannel(ch)) return false;
+  return VendorRequestOut(LinkOf(lib, ch), packet, length).Ok();
 }
 
-void StopRequestType2(Library& lib, int32_t ch) {
-  if (ValidChannel(ch)) StopRequestType2(Link(lib, ch), *lib.clock);
+bool StopRequestType2(Library& lib, int32_t ch) {
+  if (!ValidChannel(ch)) return false;
+  return StopRequestType2(LinkOf(lib, ch), *lib.clock).Ok();
 }
 
-int32_t SendAscii(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
+bool SendAscii(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
   uint8_t* p = lib.CommandPacket(ch).data();
   BuildAsciiPacket(p, op::kAsciiCommand, text, fullLength);
-  return ExchangePacket(lib, ch, p, kToInstrument);
+  return SendPacket(lib, ch, p);
 }
 
 int32_t QueryAscii(Library& lib, int32_t ch, std::string_view text, uint8_t opcode) {
@@ -55,6 +61,15 @@ int32_t QueryAscii(Library& lib, int32_t ch, std::string_view text, uint8_t opco
   ExchangePacket(lib, ch, p, kToInstrument);
   ExchangePacket(lib, ch, p, kFromInstrument);
   return DecimalAnswer(p);
+}
+
+TransferOutcome LastTransfer(const Library& lib, int32_t ch) {
+  if (!ValidChannel(ch)) return TransferOutcome::kNoDevice;
+  const DeviceLink& link = lib.channels[static_cast<size_t>(ch)].link;
+  // A row without a device has nothing to carry a transfer, whatever the
+  // last one on it did (commands to it are refused before they try).
+  if (link.device == nullptr) return TransferOutcome::kNoDevice;
+  return link.lastTransfer.load(std::memory_order_relaxed);
 }
 
 }  // namespace zyrak

@@ -21,12 +21,15 @@ inline constexpr unsigned kSerialBusy = 2;  // -99 while an ASCII exchange runs
 inline constexpr unsigned kPresence = 4;    // -1 without instruments
 inline constexpr unsigned kProbe = 16;      // 0 (nothing done) while discovery has no probe device
 inline constexpr unsigned kChannel = 8;     // -55 outside 0..31
+inline constexpr unsigned kInstrument = 32; // -1 when the channel's row has no instrument
 
 // The sets the exports use.
 inline constexpr unsigned kNone = 0;                                    // the Library's own state only
-inline constexpr unsigned kFull = kDiscover | kPresence | kChannel;     // most instrument exports
-inline constexpr unsigned kNoDiscovery = kPresence | kChannel;          // reads, resets, stops: -1 until
-                                                                        // something else has discovered
+inline constexpr unsigned kFull = kDiscover | kPresence | kChannel | kInstrument;  // most instrument
+                                                                                   // exports
+inline constexpr unsigned kNoDiscovery = kPresence | kChannel | kInstrument;  // reads, resets, stops: -1
+                                                                              // until something else
+                                                                              // has discovered
 inline constexpr unsigned kChannelOnly = kChannel;                      // table reads and kept values
 inline constexpr unsigned kNoChannel = kDiscover | kPresence;           // no single channel, or the
                                                                         // feature tests it itself

@@ -20,36 +20,57 @@ void EnsureOpened(DeviceLink& link, Clock& clock) {
   clock.Sleep(kFirstOpenWaitMs);
 }
 
-int32_t ExchangePacket(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length) {
-  if (packet == nullptr) return 0;
-  EnsureOpened(link, clock);
-  CUsbDevice* dev = link.device.get();
-  if (dev == nullptr) return 0;
-  CCyBulkEndPoint* ep = direction == kToInstrument ? dev->BulkOutEndPt : dev->BulkInEndPt;
-  if (ep == nullptr) return 0;
-  int32_t len = std::clamp<int32_t>(length, 0, kPacketSize);
-  ep->TransferData(packet, len);
-  return len;
+namespace {
+
+// A transfer the link cannot even begin: no device object at all, or one that
+// is not open (it failed to open, or its instrument left the bus).
+ExchangeResult NotCarried(DeviceLink& link) {
+  const ExchangeResult r{link.device == nullptr ? TransferOutcome::kNoDevice : TransferOutcome::kUnplugged, 0};
+  link.Record(r.outcome);
+  return r;
 }
 
-int32_t VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length) {
-  if (packet == nullptr) return 0;
+}  // namespace
+
+ExchangeResult TransferOn(DeviceLink& link, CCyUSBEndPoint* ep, uint8_t* buffer, int32_t length) {
+  if (link.device == nullptr || ep == nullptr) return NotCarried(link);
+  int32_t len = std::max<int32_t>(length, 0);
+  ep->TransferData(buffer, len);
+  const ExchangeResult r{ep->Outcome, len};
+  link.Record(r.outcome);
+  return r;
+}
+
+ExchangeResult Exchange(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length) {
+  if (packet == nullptr) return {TransferOutcome::kFailed, 0};
+  EnsureOpened(link, clock);
   CUsbDevice* dev = link.device.get();
-  if (dev == nullptr || dev->ControlEndPt == nullptr) return 0;
+  if (dev == nullptr) return NotCarried(link);
+  CCyBulkEndPoint* ep = direction == kToInstrument ? dev->BulkOutEndPt : dev->BulkInEndPt;
+  return TransferOn(link, ep, packet, std::clamp<int32_t>(length, 0, kPacketSize));
+}
+
+int32_t ExchangePacket(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length) {
+  const ExchangeResult r = Exchange(link, clock, packet, direction, length);
+  return r.Ok() ? r.bytes : 0;
+}
+
+ExchangeResult VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length) {
+  if (packet == nullptr) return {TransferOutcome::kFailed, 0};
+  CUsbDevice* dev = link.device.get();
+  if (dev == nullptr || dev->ControlEndPt == nullptr) return NotCarried(link);
   CCyControlEndPoint& ep = *dev->ControlEndPt;
   ep.Target = 0;
   ep.ReqType = 2;
   ep.Direction = 0;
   ep.ReqCode = vendor::kPacketRequest;
-  int32_t len = std::clamp<int32_t>(length, 0, kPacketSize);
-  ep.TransferData(packet, len);
-  return len;
+  return TransferOn(link, &ep, packet, std::clamp<int32_t>(length, 0, kPacketSize));
 }
 
-void StopRequestType2(DeviceLink& link, Clock& clock) {
+ExchangeResult StopRequestType2(DeviceLink& link, Clock& clock) {
   EnsureOpened(link, clock);
   CUsbDevice* dev = link.device.get();
-  if (dev == nullptr || dev->ControlEndPt == nullptr) return;
+  if (dev == nullptr || dev->ControlEndPt == nullptr) return NotCarried(link);
   CCyControlEndPoint& ep = *dev->ControlEndPt;
   ep.Target = 0;
   ep.ReqType = 2;
@@ -58,8 +79,7 @@ void StopRequestType2(DeviceLink& link, Clock& clock) {
   ep.Value = vendor::kStopValue;
   ep.Index = 0;
   std::array<uint8_t, 512> scratch{};
-  int32_t len = vendor::kStopAnswerLength;
-  ep.TransferData(scratch.data(), len);
+  return TransferOn(link, &ep, scratch.data(), vendor::kStopAnswerLength);
 }
 
 void BuildAsciiPacket(uint8_t* packet, uint8_t opcode, std::string_view text, bool fullLength) {

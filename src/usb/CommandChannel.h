@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "usb/TransferOutcome.h"
+
 namespace zyrak {
 
 class Clock;
+class CCyUSBEndPoint;
 struct DeviceLink;
 
 // A command packet: opcode in byte 0, parameters after it.
@@ -22,19 +25,29 @@ inline constexpr uint32_t kFirstOpenWaitMs = 400;
 
 // Opens the link's device on first use (then waits 400 ms on `clock`), moves
 // `length` bytes out of `packet` (direction 1) or into it (direction 0) on the
-// bulk endpoints. Returns the bytes moved; 0 when the link has no device.
+// bulk endpoints. The result says how the transfer ended (done, timed out,
+// stalled, unplugged, no device) and is kept as the link's last transfer.
+ExchangeResult Exchange(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length = 64);
+
+// The same for callers that only count bytes: the bytes moved when the
+// transfer went through, else 0.
 int32_t ExchangePacket(DeviceLink& link, Clock& clock, uint8_t* packet, int direction, int32_t length = 64);
+
+// One transfer of `length` bytes on `ep`, an endpoint of the link's device,
+// with the endpoint's time-out as it stands (the bulk reads, which size and
+// time their own transfers). Kept as the link's last transfer like an exchange.
+ExchangeResult TransferOn(DeviceLink& link, CCyUSBEndPoint* ep, uint8_t* buffer, int32_t length);
 
 // Opens the link's device if it is not open yet (with the 400 ms wait).
 void EnsureOpened(DeviceLink& link, Clock& clock);
 
 // The packet as a vendor control request 0x46 to the device. Does not open the
-// device first. Returns the bytes moved.
-int32_t VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length = 64);
+// device first.
+ExchangeResult VendorRequestOut(DeviceLink& link, uint8_t* packet, int32_t length = 64);
 
 // UsbType 2 stop: vendor request 6, value 1, device-to-host, 10 bytes into a
 // scratch block that is thrown away.
-void StopRequestType2(DeviceLink& link, Clock& clock);
+ExchangeResult StopRequestType2(DeviceLink& link, Clock& clock);
 
 // Fills `packet` with the ASCII wrapper: opcode, byte 1 = length - 1 (or the
 // full length when `fullLength`), the text from byte 2, then a zero byte.

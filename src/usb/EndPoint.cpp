@@ -90,9 +90,12 @@ bool CCyUSBEndPoint::TransferData(uint8_t* buf, int32_t& len) {
   TransferContext ctx;
   ctx.overlapped.event = &done;
   if (len < 0) len = 0;
+  const int32_t requested = len;
 
   const IoResult r = BeginTransfer(buf, len, ctx);
   bool waited = false;
+  bool timedOut = false;
+  uint32_t beginError = 0;
   switch (r.status) {
     case IoStatus::Done:
       waited = true;
@@ -103,16 +106,30 @@ bool CCyUSBEndPoint::TransferData(uint8_t* buf, int32_t& len) {
       } else {
         // Time is up: abort the endpoint's transfers, then wait for the
         // aborted request to come back so its buffers are free to go.
+        timedOut = true;
         Abort();
         clock_.Wait(done, kInfinite);
       }
       break;
     case IoStatus::Failed:
       LastError = r.error;
+      beginError = r.error;
       break;
   }
   const bool finished = FinishTransfer(buf, len, ctx);
-  return waited && finished;
+  TransferReport report;
+  report.timedOut = timedOut;
+  // A request refused at once may not have filled its completion record.
+  report.error = ctx.overlapped.complete && ctx.overlapped.error != 0 ? ctx.overlapped.error : beginError;
+  report.usbdStatus = UsbdStatus;
+  report.ntStatus = NtStatus;
+  report.requested = requested;
+  report.moved = len;
+  Outcome = ClassifyTransfer(report);
+  const bool ok = waited && finished;
+  // A request that never completed is not done, whatever its record says.
+  if (!ok && Outcome == TransferOutcome::kDone) Outcome = TransferOutcome::kFailed;
+  return ok;
 }
 
 bool CCyUSBEndPoint::Abort() {

@@ -10,6 +10,7 @@
 #include "platform/Event.h"
 #include "platform/KernelDriver.h"
 #include "platform/RequestBlock.h"
+#include "usb/TransferOutcome.h"
 
 namespace zyrak {
 
@@ -65,11 +66,14 @@ class CCyUSBEndPoint {
   uint32_t LastError = 0;
   bool bIn;
   int XferMode = 1;  // 1 direct, 0 buffered
+  // How the last TransferData ended (time-out, stall, unplug, ...).
+  TransferOutcome Outcome = TransferOutcome::kDone;
 
   static constexpr int kModeBuffered = 0;
   static constexpr int kModeDirect = 1;
 
   // Moves `len` bytes; `len` becomes the bytes moved, even on failure.
+  // True when the transfer went through; Outcome says how it ended.
   bool TransferData(uint8_t* buf, int32_t& len);
   // Aborts every pending transfer of this endpoint.
   bool Abort();

@@ -108,6 +108,23 @@ TEST_F(LowNoiseTest, Debug2DCopiesTheRawRowsInverted) {
   EXPECT_EQ(zyrakDataReadUSB_DEBUG2D(0, data.data(), nullptr, 0), -1);
 }
 
+// In low-noise mode a frame read of one frame is the low-noise row sum, as
+// the single read gives it (not the frame buffer of an earlier read); more
+// frames than the 70-row block holds are refused.
+TEST_F(LowNoiseTest, OneFrameReadIsTheRowSum) {
+  AddAreaDetector();
+  ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
+  ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
+  std::fill(Row().frameBuffer.begin(), Row().frameBuffer.end(), uint8_t{0x55});  // what a stale frame held
+  std::vector<uint16_t> data(2 * kPixels, 0xBEEF);
+  EXPECT_EQ(zyrakFrameDataReadUSB(1, 0, data.data(), 0), static_cast<int32_t>(kPixels));
+  const auto meant = Meant(kPixels);
+  for (uint32_t c = 0; c < kPixels; ++c) ASSERT_EQ(data[c], meant[c]) << "column " << c;
+  const size_t starts = Received(0, op::kStartAcquisition).size();
+  EXPECT_EQ(zyrakFrameDataReadUSB(2, 0, data.data(), 0), -2);
+  EXPECT_EQ(Received(0, op::kStartAcquisition).size(), starts);
+}
+
 TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
   AddAreaDetector();
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
@@ -116,14 +133,19 @@ TEST_F(LowNoiseTest, UnreadableParametersFailAfterTheBitmapLoaded) {
   EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 1);
   EXPECT_EQ(Row().lowNoiseFirstRow, 32);
 
-  // A silent instrument gives no bitmap: none is taken as loaded.
-  FreshBench();
+}
+
+// A silent instrument takes the mode packet but answers none of the dump: no
+// bitmap is made of packets that never came, and no band of a text that
+// never came.
+TEST_F(LowNoiseTest, SilentMemoryLoadsNoBitmapAndNoBand) {
   AddAreaDetector();
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
   Inst(0).SetFault(sim::Fault::Silent);
   EXPECT_EQ(zyrakSetLowNoiseModeUSB(1, 0), -1);
   EXPECT_EQ(lib->acquire.lowNoise[0].bitmapLoaded, 0);
   EXPECT_EQ(Row().lowNoiseFirstRow, 32);
+  EXPECT_EQ(zyrakGetTransferOutcome(0), 1);  // timed out
 }
 
 TEST_F(LowNoiseTest, ReadyingSwitchesTheAreaDetectorsOn) {

@@ -82,13 +82,21 @@ TEST_F(MultiFrameTest, FreeRunningSeriesTimesOutAfterItsFrames) {
 }
 
 TEST_F(MultiFrameTest, Dialect2CarriesNoFrameCount) {
-  ReadyQuiet(kType2, 0);
+  ReadyQuiet(kType2, 1);
   std::vector<uint16_t> data(2 * 512, 0xBEEF);
   // The start packet cannot ask for two frames: one arrives, short of two.
   EXPECT_EQ(zyrakFrameDataReadUSB(2, 0, data.data(), 0), -1);
   EXPECT_EQ(Received(0, op::kStartAcquisition).size(), 3u);
-  // One frame reads, but input mode 0 has no multi-frame conversion.
   EXPECT_EQ(zyrakFrameDataReadUSB(1, 0, data.data(), 0), 512);
+}
+
+// Input modes other than 1 and 2 have no multi-frame conversion: the read is
+// refused before anything is sent, rather than reporting pixels it never wrote.
+TEST_F(MultiFrameTest, ModeWithoutFrameConversionIsRefused) {
+  ReadyQuiet(kType2, 0);
+  std::vector<uint16_t> data(512, 0xBEEF);
+  EXPECT_EQ(zyrakFrameDataReadUSB(1, 0, data.data(), 0), -2);
+  EXPECT_TRUE(Received(0, op::kStartAcquisition).empty());
   EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint16_t v) { return v == 0xBEEF; }));
 }
 

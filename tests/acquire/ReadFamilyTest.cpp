@@ -3,6 +3,7 @@
 // read and the instrument-averaged (DSP) reads, against what the detector
 // meant to send.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -121,6 +122,46 @@ TEST_F(ReadFamilyTest, AveragingNoisyReadsComesCloseToTheLight) {
   // 64 reads of 20 counts rms: the mean is off by well under a count, minus
   // the half count truncation loses.
   EXPECT_NEAR(err, -0.5, 0.5);
+}
+
+// The mean of noisy reads is the exact mean truncated: the library's reads,
+// replayed one by one on an identical bench (same noise seed), summed exactly.
+// A running floating-point mean lands one count low on some pixels.
+TEST_F(ReadFamilyTest, AveragingIsTheExactMeanTruncated) {
+  constexpr int32_t kReads = 11;
+  constexpr uint32_t kWide = 1024;
+  ReadyNoisy(kType3, 1, 20, kWide);
+  std::vector<uint64_t> sum(kWide, 0);
+  std::vector<uint16_t> one(kWide);
+  for (int32_t k = 0; k < kReads; ++k) {
+    ASSERT_EQ(zyrakDataReadUSB(0, one.data(), 0), static_cast<int32_t>(kWide));
+    for (uint32_t i = 0; i < kWide; ++i) sum[i] += one[i];
+  }
+  FreshBench();
+  ReadyNoisy(kType3, 1, 20, kWide);
+  std::vector<uint16_t> mean(kWide, 0xBEEF);
+  ASSERT_EQ(zyrakAveDataReadUSB(kReads, 0, mean.data(), 0), 1);
+  int wrong = 0;
+  for (uint32_t i = 0; i < kWide; ++i) wrong += mean[i] != sum[i] / kReads;
+  EXPECT_EQ(wrong, 0);
+}
+
+// A series lands in count x pixel values and count time stamps: a count whose
+// byte size no 32-bit size holds cannot be a caller's buffer. Refused before
+// anything is sent or written.
+TEST_F(ReadFamilyTest, SeriesCountsBeyondAnyBufferAreRefused) {
+  ReadyQuiet(kType3, 1);
+  double starts[2] = {7, 7}, ends[2] = {7, 7};
+  // 512 pixels: 2,097,151 reads are 2^31 - 1,024 bytes; one more is past 2^31 - 1.
+  for (int32_t count : {2097152, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(zyrakNSpecDataReadUSB(count, 0, 0, data.data(), 0), -2);
+    EXPECT_EQ(zyrakNSpecDataReadUSB_0(count, 0, 0, data.data(), starts, ends, 0), -2);
+    EXPECT_EQ(zyrakDataReadUSB1(count, 0, data.data(), starts, ends, 0), -2);
+  }
+  EXPECT_TRUE(Received(0, op::kStartAcquisition).empty());
+  EXPECT_TRUE(Untouched());
+  EXPECT_EQ(starts[0] + starts[1] + ends[0] + ends[1], 28.0);
 }
 
 TEST_F(ReadFamilyTest, ReadResultAveragesAndSmooths) {

@@ -150,8 +150,8 @@ TEST_F(ReadTest, RefusedReads) {
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 32), -55);
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), -1), -55);
   EXPECT_EQ(zyrakDataReadUSB(0, nullptr, 0), -1);
-  // A readied channel without an instrument behind it.
-  ASSERT_EQ(zyrakTestUSB(0, 512, 1, 5, 0), 1);
+  // A channel without an instrument behind it cannot be readied, nor read.
+  EXPECT_EQ(zyrakTestUSB(0, 512, 1, 5, 0), -1);
   EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 5), -1);
   EXPECT_TRUE(Received(0, op::kStartAcquisition).empty());
 }
@@ -247,8 +247,9 @@ TEST_P(FormatTest, HostDecodesWhatTheDetectorMeant) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, FormatTest,
     ::testing::Values(
-        Format{kType3, 1, 0, 512, 512}, Format{kType3, 2, 0, 512, 512}, Format{kType3, 0, 0, 512, 512},
-        Format{kType0, 1, 0, 512, 512},
+        // Input modes the dialect has no pixel format for: -2, the array untouched.
+        Format{kType3, 1, 0, 512, 512}, Format{kType3, 2, 0, 512, 512}, Format{kType3, 0, 0, 512, -2},
+        Format{kType0, 1, 0, 512, -2},
         Format{kType2, 0, 0, 512, 512}, Format{kType2, 1, 0, 512, 512}, Format{kType2, 2, 0, 512, 512},
         Format{kType2, 3, 0, 512, 512}, Format{kType2, 4, 0, 512, 512}, Format{kType2, 5, 0, 512, 512},
         Format{kType2, 6, 0, 512, 512}, Format{kType2, 7, 0, 512, 1024}, Format{kType2, 8, 0, 512, 1024},
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         Format{kType2, 11, 0, 512, 128}, Format{kType2, 15, 0, 512, 128}, Format{kType2, 16, 0, 512, 128},
         Format{kType2, 17, 0, 512, 128},
         Format{kType2, 2, 7, 2048, 2048}, Format{kType2, 3, 7, 2048, 2048}, Format{kType2, 4, 7, 4096, 4096},
-        Format{kType2, 5, 7, 512, 512}));
+        Format{kType2, 5, 7, 512, -2}));
 
 }  // namespace
 }  // namespace zyrak::testing

@@ -111,6 +111,37 @@ TEST_F(Readying, ClosingTheLastReadyChannelMakesTheNextCallRediscover) {
   EXPECT_EQ(GetProductID(0), 0x2EC2);
 }
 
+// Readying that did not reach the instrument is a failure, and leaves the
+// channel unready: its reads are refused rather than run on a configuration
+// and parameters the instrument never had.
+TEST_F(Readying, FailsWhenTheConfigurationOrTheParametersDoNotComeThrough) {
+  struct Case {
+    const char* what;
+    sim::Fault fault;
+    int32_t outcome;  // zyrakGetTransferOutcome afterwards
+  };
+  const Case cases[] = {
+      {"stalled: the configuration packet does not go out", sim::Fault::Stall, 2},
+      {"silent: the parameter text never comes", sim::Fault::Silent, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshBench();
+    PlugOne();
+    ASSERT_EQ(InitDevices(), 1);
+    Inst(0).SetFault(c.fault);
+    EXPECT_EQ(zyrakTestUSB(1, 512, 1, 0, 0), -1);
+    EXPECT_EQ(zyrakGetTransferOutcome(0), c.outcome);
+    EXPECT_EQ(lib->channels[0].channelReady, 0);
+    EXPECT_TRUE(lib->channels[0].frameBuffer.empty());
+    Inst(0).SetFault(sim::Fault::None);
+    std::vector<uint16_t> data(512);
+    EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), -1);  // never readied
+    EXPECT_EQ(zyrakTestUSB(1, 512, 1, 0, 0), 1);         // the instrument is back
+    EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), 512);
+  }
+}
+
 TEST_F(Readying, CommandsBeforeReadyingGetAPacketOfTheirOwn) {
   PlugOne();
   EXPECT_EQ(zyrakSetDigitalPotential(2, 0x7F, 0), 1);

@@ -3,6 +3,7 @@
 // the packets of each export and the values read back from the instrument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -153,9 +154,15 @@ TEST_F(Identity, InfoTablesAndIds) {
   Plug({Instrument(kType3), stalled});
   std::array<uint32_t, 32> table{};
   table.fill(1);
+  // An instrument that cannot answer fails the table, which stays as it was.
+  EXPECT_EQ(zyrakGetInfoUnit(table.data()), -1);
+  EXPECT_TRUE(std::all_of(table.begin(), table.end(), [](uint32_t v) { return v == 1; }));
+  Inst(1).SetFault(sim::Fault::None);
   EXPECT_EQ(zyrakGetInfoUnit(table.data()), 1);
   EXPECT_EQ(table[0], 0x7A2E2ED0u);  // the bench's boot header holds its own IDs
-  for (size_t i = 1; i < table.size(); ++i) EXPECT_EQ(table[i], 0u) << i;
+  EXPECT_EQ(table[1], 0x7A2E2ED1u);
+  for (size_t i = 2; i < table.size(); ++i) EXPECT_EQ(table[i], 0u) << i;
+  Inst(1).SetFault(sim::Fault::Stall);
 
   int32_t vid = 0, pid = 0;
   EXPECT_EQ(GetDeviceVIDPID(&vid, &pid, 0), 1);
@@ -173,9 +180,10 @@ TEST_F(Identity, InfoTablesAndIds) {
   EXPECT_EQ(ev, 0x7A2E);
   EXPECT_EQ(ep, 0x2ED0);
   n = -3;
-  EXPECT_EQ(zyrakGetInfoDevice(1, &n, &v, &p, &ev, &ep), 1);  // unreadable: zeros, number untouched
+  v = p = ev = ep = 1;
+  EXPECT_EQ(zyrakGetInfoDevice(1, &n, &v, &p, &ev, &ep), -1);  // unreadable: a failure, outputs untouched
   EXPECT_EQ(n, -3);
-  EXPECT_EQ(v + p + ev + ep, 0);
+  EXPECT_EQ(v + p + ev + ep, 4);
 
   EXPECT_EQ(zyrakReadVirtualVIDPIDUSB(&vid, &pid, 1), 1);
   EXPECT_EQ(pid, 0x2ED1);

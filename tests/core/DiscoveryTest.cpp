@@ -164,8 +164,9 @@ TEST_F(Discovery, CloseDevicesDropsDevicesButKeepsTheCounts) {
   EXPECT_EQ(lib->deviceCount, 2);
   EXPECT_EQ(lib->devicesPresent, 1);
   EXPECT_EQ(lib->channels[0].deviceIdBlock, nullptr);
-  // Commands now have no device to travel over and fail quietly.
-  EXPECT_EQ(zyrakWarmUpDone(0), 0);
+  // Commands now have no device to travel over and fail, saying so.
+  EXPECT_EQ(zyrakWarmUpDone(0), -1);
+  EXPECT_EQ(zyrakGetTransferOutcome(0), 4);  // no device
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(Faults, SilentInstrumentTimesOutAndAborts) {
   ASSERT_EQ(InitDevices(), 1);
   Inst(0).SetFault(sim::Fault::Silent);
   const double t0 = clock->NowMs();
-  EXPECT_EQ(zyrakWarmUpDone(0), 0);  // no answer: the packet still holds the query
+  EXPECT_EQ(zyrakWarmUpDone(0), -1);  // no answer: a failure, not the query's own bytes decoded
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, kQueryBudgetMs);
   EXPECT_EQ(Inst(0).AbortRequests(), 1u);
 }
@@ -34,12 +34,12 @@ TEST_F(Faults, UnpluggedWhileWaitingForTheAnswer) {
   const double t0 = clock->NowMs();
   clock->ScheduleAt(t0 + 400 + 120, [this] { Inst(0).Unplug(); });
   std::array<uint8_t, 24> answer{};
-  EXPECT_EQ(zyrakLaserCommand(1, answer.data(), 0), -1);  // the query packet's byte 4 is 0
+  EXPECT_EQ(zyrakLaserCommand(1, answer.data(), 0), -1);  // no answer
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 520.0);  // ended by the unplug, not the time-out
   // Everything after fails at once.
   const double t1 = clock->NowMs();
-  EXPECT_EQ(zyrakWarmUpDone(0), 0);
-  EXPECT_EQ(zyrakSoftReset(0), 1);  // sent-only commands do not look at the answer
+  EXPECT_EQ(zyrakWarmUpDone(0), -1);
+  EXPECT_EQ(zyrakSoftReset(0), -1);  // the packet did not go out
   EXPECT_DOUBLE_EQ(clock->NowMs(), t1);
 }
 
@@ -48,8 +48,8 @@ TEST_F(Faults, StalledPipesFailAtOnce) {
   c.fault = sim::Fault::Stall;
   sim->Add(c);
   const double t0 = clock->NowMs();
-  EXPECT_EQ(zyrakLedLaser(0), 0);  // the query packet has zeros at bytes 4-5
-  EXPECT_EQ(zyrakWarmUpDone(0), 0);
+  EXPECT_EQ(zyrakLedLaser(0), -1);
+  EXPECT_EQ(zyrakWarmUpDone(0), -1);
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 400.0);
   EXPECT_TRUE(Received(0).empty());
 }
@@ -67,7 +67,7 @@ TEST_F(Faults, ReadyingAnUnpluggedChannelStillReturnsWithinTheWait) {
   ASSERT_EQ(InitDevices(), 1);
   Inst(0).Unplug();
   const double t0 = clock->NowMs();
-  EXPECT_EQ(zyrakTestUSB(1, 1024, 0, 0, 0), 1);  // the packet is lost; readying completes
+  EXPECT_EQ(zyrakTestUSB(1, 1024, 0, 0, 0), -1);  // the configuration packet is lost: readying fails
   EXPECT_DOUBLE_EQ(clock->NowMs() - t0, 400.0);
 }
 

@@ -56,7 +56,7 @@ TEST_F(AsciiChannel, QueryRoundTripThroughTheInstrument) {
   ASSERT_EQ(RunDiscovery(*lib), 1);
   Inst(0).Firmware().state.asciiAnswers["?ST"] = "12345";
   EXPECT_EQ(QueryAscii(*lib, 0, "?ST\r\n"), 12345);
-  EXPECT_EQ(SendAscii(*lib, 0, "U1\r\n"), 64);
+  EXPECT_TRUE(SendAscii(*lib, 0, "U1\r\n"));
   const auto& cmds = Inst(0).Firmware().state.asciiCommands;
   ASSERT_EQ(cmds.size(), 2u);
   EXPECT_EQ(cmds[0], "?ST\r\n");

@@ -270,7 +270,8 @@ def main():
         driver.cmd("POST", "/url", {"url": url})
         shown = wait_for("banner", lambda: driver.js(
             "const b = document.getElementById('banner'); return !b.hidden && b.textContent;"), 20)
-        check("an instrument that does not answer shows on the page", bool(shown) and "answer" in shown, str(shown))
+        check("a stalled instrument shows on the page with its cause",
+              bool(shown) and "could not be readied" in shown and "stalled" in shown, str(shown))
         check("and the server keeps running", http("GET", url + "api/channel/0/state")[0] == 200)
     finally:
         if driver:

@@ -40,30 +40,33 @@ struct ControlOptions {
   bool yes = false;
 };
 
-int Report(int32_t code, const std::string& what) {
-  if (code < 0) return Error(kFailed, what + " failed (code " + std::to_string(code) + ")");
+int Report(int32_t code, const std::string& what, int32_t channel) {
+  if (code < 0) return Error(kFailed, what + " failed (code " + std::to_string(code) + ")" + TransferCause(channel));
   std::printf("%s: done (%d)\n", what.c_str(), code);
   return kOk;
 }
 
 int Shutter(const ControlOptions& o) {
-  return Report(o.state == "open" ? zyrakShutterOpen(o.channel) : zyrakShutterClose(o.channel), "shutter " + o.state);
+  return Report(o.state == "open" ? zyrakShutterOpen(o.channel) : zyrakShutterClose(o.channel), "shutter " + o.state,
+                o.channel);
 }
 
 int Led(const ControlOptions& o) {
-  return Report(o.state == "on" ? zyrakLEDOn(o.channel) : zyrakLEDOff(o.channel), "led " + o.state);
+  return Report(o.state == "on" ? zyrakLEDOn(o.channel) : zyrakLEDOff(o.channel), "led " + o.state, o.channel);
 }
 
 int Ttl(const ControlOptions& o) {
   return Report(zyrakSetTTLOut(o.line, static_cast<uint32_t>(o.level), 0, o.channel),
-                "TTL line " + std::to_string(o.line) + " to " + std::to_string(o.level));
+                "TTL line " + std::to_string(o.line) + " to " + std::to_string(o.level), o.channel);
 }
 
 int Temp(const ControlOptions& o) {
   uint32_t raw = 0;
   double celsius = 0;
   const int32_t r = zyrakReadTemperature(o.selector, &raw, &celsius, o.channel);
-  if (r < 0) return Error(kFailed, "the temperature could not be read (code " + std::to_string(r) + ")");
+  if (r < 0)
+    return Error(kFailed,
+                 "the temperature could not be read (code " + std::to_string(r) + ")" + TransferCause(o.channel));
   if (r != 1) {
     // Serial-bridged models answer their own reading as the result.
     std::printf("reading %d\n", r);
@@ -76,7 +79,7 @@ int Temp(const ControlOptions& o) {
 int Cooler(const ControlOptions& o) {
   const int32_t r = zyrakSetTemperatureUSB(o.line, o.setpoint, o.channel);
   if (r == -2) return Error(kFailed, "the instrument refuses the setpoint " + std::to_string(o.setpoint) + " C (code -2)");
-  return Report(r, "cooler setpoint");
+  return Report(r, "cooler setpoint", o.channel);
 }
 
 // The library's confirmations: shown on stderr, answered from stdin (or by --yes).
@@ -96,7 +99,7 @@ int Id(const ControlOptions& o) {
   LibraryMessages messages([yes = o.yes](const std::string& text) { return Ask(yes, text); });
   int rc = kOk;
   if (o.number >= 0) {
-    if (SetChannelNo(static_cast<uint32_t>(o.number), o.channel) < 0) return Report(-1, "channel number");
+    if (SetChannelNo(static_cast<uint32_t>(o.number), o.channel) < 0) return Report(-1, "channel number", o.channel);
     int32_t after = -1;
     GetChannelNo(&after, o.channel);
     if (after == o.number) {
@@ -110,7 +113,7 @@ int Id(const ControlOptions& o) {
     const int32_t r = SetDeviceVIDPID(o.vid, o.pid, o.channel);
     if (r == -1) return Error(kFailed, "only the instruments' vendor ID 0x7A2E can be stored (code -1)");
     if (r == -2) return Error(kFailed, "product ID 0x2EC8 cannot be stored (code -2)");
-    if (r < 0) return Report(r, "VID/PID");
+    if (r < 0) return Report(r, "VID/PID", o.channel);
     int32_t v = 0, p = 0;
     GetDeviceVIDPID(&v, &p, o.channel);
     if (v == o.vid && p == o.pid) {
@@ -166,7 +169,8 @@ void AddControl(CLI::App& app, Commands& commands) {
         const int32_t r = zyrakTestUSB(0, 2048, o->model, o->channel, 0);
         if (r != 1)
           return Error(kFailed, "channel " + std::to_string(o->channel) + " could not be readied with input mode " +
-                                    std::to_string(o->model) + " (code " + std::to_string(r) + ")");
+                                    std::to_string(o->model) + " (code " + std::to_string(r) + ")" +
+                                    TransferCause(o->channel));
       }
       return run(*o);
     });

@@ -26,6 +26,17 @@ int32_t DiscoverInstruments() {
   return GetDeviceCount();
 }
 
+std::string TransferCause(int32_t channel) {
+  switch (zyrakGetTransferOutcome(channel)) {
+    case 1: return "; the instrument did not answer in time";
+    case 2: return "; the instrument refused the transfer (stalled)";
+    case 3: return "; the instrument was unplugged";
+    case 4: return "; there is no instrument on this channel";
+    case 5: return "; the USB transfer failed";
+    default: return "";
+  }
+}
+
 void PrintNothingFound() {
   const char* env = std::getenv("ZYRAK_SIMULATOR");
   const bool fromEnv = !simulated && env != nullptr && *env != '\0' && std::string(env) != "0";

@@ -22,4 +22,9 @@ int RequireInstrument(int32_t channel);
 // The lines printed when discovery found nothing.
 void PrintNothingFound();
 
+// Why the channel's last transfer failed, as "; the instrument did not answer
+// in time" and the like, to end a failure message with; empty when it went
+// through.
+std::string TransferCause(int32_t channel);
+
 }  // namespace zyrak::cli

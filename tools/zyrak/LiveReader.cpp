@@ -6,6 +6,7 @@
 
 #include "Calibration.h"
 #include "ColorTableSearch.h"
+#include "Instrument.h"
 #include "LibraryMessages.h"
 #include "PeakFinder.h"
 #include "zyrakusb.h"
@@ -264,7 +265,7 @@ void LiveReader::Run() {
         {
           std::lock_guard lock(m_);
           state_ = "not answering";
-          detail_ = "channel " + std::to_string(info_.channel) + " could not be readied; trying again";
+          detail_ = "channel " + std::to_string(info_.channel) + " could not be readied" + TransferCause(info_.channel) + "; trying again";
         }
         Publish("status", State());
         SleepFor(kRetryPause);

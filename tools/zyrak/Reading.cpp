@@ -59,11 +59,15 @@ int ReadyChannel(ReadSettings& s, InstrumentInfo* described) {
   if (r != 1)
     return Error(kFailed, "channel " + std::to_string(s.channel) + " could not be readied with " +
                               std::to_string(s.pixels) + " pixels, input mode " + std::to_string(s.mode) +
-                              " (code " + std::to_string(r) + ")");
+                              " (code " + std::to_string(r) + ")" + TransferCause(s.channel));
   return kOk;
 }
 
 namespace {
+
+// The read came through but the library has no conversion for the input
+// mode on this instrument: asking again gives the same.
+bool Unconverted(const ReadSettings& s, int32_t n) { return n == -2 && zyrakGetTransferOutcome(s.channel) == 0; }
 
 // One spectrum, with the retries; the pixel count, or the last failure code.
 int32_t ReadOne(const ReadSettings& s, int32_t k, uint16_t* frame) {
@@ -81,7 +85,7 @@ int32_t ReadOne(const ReadSettings& s, int32_t k, uint16_t* frame) {
     else
       wait.emplace("waiting for " + ch + " to answer" + which, 2 * s.timeMs + 3000);
     n = zyrakDataReadUSB(s.trigger ? 1 : 0, frame, s.channel);
-    if (n > 0) return n;
+    if (n > 0 || Unconverted(s, n)) return n;
   }
   return n;
 }
@@ -97,20 +101,19 @@ int ReadMeanSpectrum(const ReadSettings& s, std::vector<double>& mean) {
   if (s.count > 1) progress.emplace("reading spectra", s.count, "spectra");
   for (int32_t k = 0; k < s.count; ++k) {
     const int32_t n = ReadOne(s, k, frame.data());
+    if (Unconverted(s, n)) {
+      if (progress) progress->Finish();
+      return Error(kFailed, "channel " + std::to_string(s.channel) + " answered, but the library has no conversion for input mode " +
+                                std::to_string(s.mode) + " on this instrument (try --mode)");
+    }
     if (n <= 0) {
       if (progress) progress->Finish();
       return Error(kFailed, "no spectrum from channel " + std::to_string(s.channel) + " (read " +
                                 std::to_string(k + 1) + " of " + std::to_string(s.count) + ", " +
                                 std::to_string(s.retries + 1) + " attempt" + (s.retries > 0 ? "s" : "") +
-                                ", code " + std::to_string(n) + ")");
+                                ", code " + std::to_string(n) + ")" + TransferCause(s.channel));
     }
     const size_t got = std::min(static_cast<size_t>(n), frame.size());
-    if (std::all_of(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(got), [](uint16_t v) { return v == 0; })) {
-      if (progress) progress->Finish();
-      return Error(kFailed, "channel " + std::to_string(s.channel) + " answered with " + std::to_string(n) +
-                                " pixels, all zero: the library has no conversion for input mode " +
-                                std::to_string(s.mode) + " on this instrument (try --mode)");
-    }
     if (sum.empty()) sum.assign(got, 0.0);
     for (size_t i = 0; i < sum.size() && i < frame.size(); ++i) sum[i] += frame[i];
     if (progress) progress->Update(k + 1);
