@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ident/Filters.h"
+#include "ident/WorkFileOpen.h"
 
 namespace zyrak::ident {
 
@@ -35,7 +36,7 @@ void WriteDump(const std::filesystem::path& path, std::span<const double> model,
     put(sample[i]);
     text += "\r\n";
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  const WorkFile f = OpenWorkFileForWriting(path);
   if (f) std::fwrite(text.data(), 1, text.size(), f.get());
 }
 
