@@ -131,7 +131,7 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 bool ComparisonDump::FileHolds(const std::filesystem::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == text.size();
@@ -194,7 +194,7 @@ void ComparisonDump::Write(const std::filesystem::path& path, std::span<const do
   }
   text_.resize(used);
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
   struct stat st {};
   const bool ok = ::fstat(fd, &st) == 0 && WriteAll(fd, text_) &&

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ident/ByteIo.h"
+#include "ident/WorkFileOpen.h"
 
 namespace zyrak::ident {
 
@@ -37,11 +38,10 @@ std::optional<PeakTable> ParsePeakTable(std::span<const uint8_t> bytes) {
 
 bool SavePeakTable(const std::filesystem::path& path, const PeakTable& table) {
   const auto bytes = SerializePeakTable(table);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  WorkFile f = OpenWorkFileForWriting(path);
   if (!f) return false;
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  f.close();
-  return !f.fail();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+  return std::fclose(f.release()) == 0 && written;
 }
 
 std::optional<PeakTable> LoadPeakTable(const std::filesystem::path& path) {

@@ -41,6 +41,15 @@ bool ParseReal(const std::string& s, double& out) {
   return errno == 0 && end != s.c_str() && *end == '\0' && std::isfinite(out);
 }
 
+bool ParseFault(const std::string& s, Fault& out) {
+  if (s == "none") out = Fault::None;
+  else if (s == "unplugged") out = Fault::Unplugged;
+  else if (s == "stall") out = Fault::Stall;
+  else if (s == "silent") out = Fault::Silent;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<BenchConfig> ParseBench(const std::string& text, const std::string& origin, std::string& error) {
@@ -108,7 +117,10 @@ std::optional<BenchConfig> ParseBench(const std::string& text, const std::string
       if (got == 0 || std::getline(vs, item, ',')) return fail("coefs takes one to four numbers");
       cur->wavelengthCoefs = c;
     } else if (key == "eeprom") {
+      std::string text, why;
+      if (!ReadFileBounded(value, kEepromFileLimit, text, why)) return fail("eeprom " + why);
       cur->eepromFile = value;
+      cur->eepromText = std::move(text);
     } else if (key == "dark" || key == "noise") {
       double v = 0;
       if (!ParseReal(value, v) || v < 0 || v > 65535) return fail("bad " + key + " '" + value + "'");
@@ -117,11 +129,13 @@ std::optional<BenchConfig> ParseBench(const std::string& text, const std::string
       if (!ParseNumber(value, 0xFFFFFFFFu, n)) return fail("bad seed '" + value + "'");
       cur->seed = static_cast<uint32_t>(n);
     } else if (key == "fault") {
-      if (value == "none") cur->fault = Fault::None;
-      else if (value == "unplugged") cur->fault = Fault::Unplugged;
-      else if (value == "stall") cur->fault = Fault::Stall;
-      else if (value == "silent") cur->fault = Fault::Silent;
-      else return fail("unknown fault '" + value + "'");
+      if (!ParseFault(value, cur->fault)) return fail("unknown fault '" + value + "'");
+    } else if (key == "fault_later") {
+      if (!ParseFault(value, cur->faultLater) || cur->faultLater == Fault::None)
+        return fail("fault_later must be unplugged, stall or silent");
+    } else if (key == "fault_after_commands" || key == "fault_after_ms") {
+      if (!ParseNumber(value, 0xFFFFFFFFu, n) || n == 0) return fail("bad " + key + " '" + value + "'");
+      (key == "fault_after_ms" ? cur->faultAfterMs : cur->faultAfterCommands) = n;
     } else {
       return fail("unknown key '" + key + "'");
     }
@@ -133,15 +147,31 @@ std::optional<BenchConfig> ParseBench(const std::string& text, const std::string
   return bench;
 }
 
-std::optional<BenchConfig> LoadBenchFile(const std::string& path, std::string& error) {
+bool ReadFileBounded(const std::string& path, size_t limit, std::string& text, std::string& error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
-    error = path + ": cannot open bench file";
+    error = "'" + path + "' cannot be opened";
+    return false;
+  }
+  text.assign(limit + 1, '\0');
+  f.read(text.data(), static_cast<std::streamsize>(limit + 1));
+  const auto got = static_cast<size_t>(f.gcount());
+  if (got > limit) {
+    error = "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
+    text.clear();
+    return false;
+  }
+  text.resize(got);
+  return true;
+}
+
+std::optional<BenchConfig> LoadBenchFile(const std::string& path, std::string& error) {
+  std::string text, why;
+  if (!ReadFileBounded(path, kBenchFileLimit, text, why)) {
+    error = path + (why.find("larger") != std::string::npos ? ": bench file " + why : ": cannot open bench file");
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ParseBench(ss.str(), path, error);
+  return ParseBench(text, path, error);
 }
 
 }  // namespace zyrak::sim

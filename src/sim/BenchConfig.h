@@ -11,10 +11,15 @@
 // fault (none | unplugged | stall | silent), light (none | tungsten | lamp |
 // led | raman), coefs (four numbers: wavelength = c0 + c1 p + c2 p^2 + c3 p^3
 // for pixel p), eeprom (a file holding the parameter text to start with),
-// dark (counts), noise (counts, rms), seed. Unknown keys are errors.
+// dark (counts), noise (counts, rms), seed, and a fault that strikes later:
+// fault_after_commands (the instrument answers that many commands, counted
+// from the first it receives, then the fault strikes), fault_after_ms (that
+// long after the first command), fault_later (unplugged | stall | silent;
+// unplugged when not given). Unknown keys are errors.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,14 +59,32 @@ struct InstrumentConfig {
   // with carries these, and the light is laid on the pixels with them.
   std::array<double, 4> wavelengthCoefs = {340.0, 0.3, 0.0, 0.0};
   std::string eepromFile;  // empty: parameter text made from this config
+  // The parameter text read from eepromFile when the bench file was loaded
+  // (bounded there); when absent, eepromFile is read at first use.
+  std::optional<std::string> eepromText;
   double darkLevel = 1000.0;
   double readNoise = 4.0;
   uint32_t seed = 1;
+  // A fault that strikes during the session, counted from the first command
+  // the instrument receives: after this many commands and/or this many ms
+  // (0: never).
+  uint64_t faultAfterCommands = 0;
+  uint64_t faultAfterMs = 0;
+  Fault faultLater = Fault::Unplugged;
 };
 
 struct BenchConfig {
   std::vector<InstrumentConfig> instruments;
 };
+
+// The instrument's memory: a parameter text file larger than this is refused.
+inline constexpr size_t kEepromFileLimit = 65536;
+// A bench file larger than this is refused (a few thousand instruments).
+inline constexpr size_t kBenchFileLimit = 1 << 20;
+
+// Reads at most `limit` bytes of a file; false (and `error`) when it cannot
+// be opened or holds more than that (so /dev/zero or a FIFO ends the read).
+bool ReadFileBounded(const std::string& path, size_t limit, std::string& text, std::string& error);
 
 // The bench a bare ZYRAK_SIMULATOR=1 gives: one instrument of ours.
 BenchConfig DefaultBench();

@@ -1,6 +1,7 @@
 #include "sim/SimInstrument.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/Completion.h"
@@ -136,6 +137,46 @@ void SimInstrument::ScheduleExposure(double delayMs) {
   });
 }
 
+double SimInstrument::NowMs() const {
+  if (clock_) return clock_->NowMs();
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SimInstrument::StrikeLaterFault() {
+  laterFaultStruck_ = true;
+  fault_ = config_.faultLater;
+  if (fault_ == Fault::Unplugged) UnplugLocked();
+  // A silent instrument keeps what it has not sent yet; a stalled one fails
+  // the transfers that wait for it.
+  if (fault_ == Fault::Stall) FailPendingLocked(-1, syserr::kGenFailure);
+}
+
+void SimInstrument::CheckLaterFault() {
+  if (laterFaultStruck_ || firstCommandMs_ < 0) return;
+  const bool byCount = config_.faultAfterCommands != 0 && commands_ >= config_.faultAfterCommands;
+  const bool byTime =
+      config_.faultAfterMs != 0 && NowMs() - firstCommandMs_ >= static_cast<double>(config_.faultAfterMs);
+  if (byCount || byTime) StrikeLaterFault();
+}
+
+void SimInstrument::CountCommand() {
+  ++commands_;
+  if (firstCommandMs_ >= 0 || config_.faultAfterMs == 0) {
+    if (firstCommandMs_ < 0) firstCommandMs_ = NowMs();
+    return;
+  }
+  firstCommandMs_ = NowMs();
+  // On a clock the fault also strikes in the middle of a wait.
+  if (!clock_) return;
+  std::weak_ptr<int> alive = alive_;
+  clock_->ScheduleAt(firstCommandMs_ + static_cast<double>(config_.faultAfterMs), [this, alive] {
+    if (alive.expired()) return;
+    Lock lock(mutex_);
+    CheckLaterFault();
+  });
+}
+
 void SimInstrument::ServiceDetector() {
   DetectorState& d = firmware_.state.detector;
   if (!d.exposurePending) return;
@@ -253,6 +294,15 @@ IoResult SimInstrument::DataTransfer(bool buffered, ByteView in, MutableByteView
     return Finish(done, offset, syserr::kGenFailure);
   }
   if (ep == kBulkOutAddress) {
+    if (config_.faultAfterCommands != 0 || config_.faultAfterMs != 0) {
+      CheckLaterFault();
+      if (!present_) return Finish(done, 0, syserr::kDeviceNotConnected);
+      if (fault_ == Fault::Stall) {
+        if (buffered) PutLe32(out.data() + kRequestBlockUsbdStatus, kUsbdStatusStall);
+        return Finish(done, offset, syserr::kGenFailure);
+      }
+      CountCommand();
+    }
     const uint8_t* data = buffered ? in.data() + kRequestBlockSize : out.data();
     const size_t n = buffered ? in.size() - kRequestBlockSize : out.size();
     firmware_.OnCommand(data, n);
@@ -280,6 +330,7 @@ IoResult SimInstrument::Control(uint32_t code, ByteView in, MutableByteView out,
 }
 
 IoResult SimInstrument::ControlLocked(uint32_t code, ByteView in, MutableByteView out, Overlapped& done) {
+  if (config_.faultAfterMs != 0) CheckLaterFault();
   if (!present_) return Finish(done, 0, syserr::kDeviceNotConnected);
   auto put32 = [&](uint32_t v) {
     if (out.size() < 4) return Finish(done, 0, syserr::kInvalidParameter);

@@ -84,6 +84,12 @@ class SimInstrument {
   void ServiceDetector();
   void ScheduleExposure(double delayMs);
   void ExposureDue(uint64_t seq);
+  // The bench file's later fault: armed by the first command, struck by the
+  // command count or the clock.
+  void CountCommand();
+  void CheckLaterFault();
+  void StrikeLaterFault();
+  double NowMs() const;
 
   const InstrumentConfig config_;
   mutable std::mutex mutex_;
@@ -93,6 +99,9 @@ class SimInstrument {
   std::deque<PendingIn> pending_;
   uint32_t aborts_ = 0;
   uint32_t cycles_ = 0;
+  uint64_t commands_ = 0;
+  double firstCommandMs_ = -1;  // < 0: no command yet
+  bool laterFaultStruck_ = false;
   std::shared_ptr<Clock> clock_;
   // Timers on the clock may outlive the instrument: they hold this weakly.
   // (An instrument goes only with its driver, after the library has joined

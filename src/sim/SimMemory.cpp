@@ -25,11 +25,15 @@ std::string Number(double v) {
 
 void Initialise(MemoryState& m, const InstrumentConfig& config) {
   std::string text;
-  if (config.eepromFile.empty()) {
+  if (config.eepromText) {
+    text = *config.eepromText;
+  } else if (config.eepromFile.empty()) {
     text = DefaultParameterText(config);
   } else {
-    std::ifstream in(config.eepromFile, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Set in code rather than by a bench file: read no more than the
+    // instrument's memory holds, whatever the file is.
+    std::string why;
+    if (!ReadFileBounded(config.eepromFile, kEepromFileLimit, text, why)) text.clear();
   }
   m.text = TextToStream(text);
   m.raw.assign(65536, 0xFF);

@@ -160,6 +160,16 @@ TEST_F(CalibrationTest, FailedSaveKeepsTheAccumulationForAnotherTry) {
   EXPECT_EQ(SerializePeakTable(State().calibration), SerializePeakTable(first)) << "averaged only once";
 }
 
+TEST_F(CalibrationTest, ASymbolicLinkInPlaceOfTheCalibrationFileIsNotFollowed) {
+  const auto y = Spectrum(kN, kPeaks);
+  WriteBytes(File("victim"), {1, 2, 3});
+  std::filesystem::create_symlink(File("victim"), File("ModelCal.zrk"));
+  ASSERT_EQ(zyrakBuildCalibration(0, 0, kN - 1, 1, y.data(), 1), 1);
+  EXPECT_EQ(zyrakBuildCalibration(-99, 0, kN - 1, 1, nullptr, 1), -1);
+  EXPECT_EQ(messages.texts, (std::vector<std::string>{"Can not open a model file!"}));
+  EXPECT_EQ(ReadBytes(File("victim")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST(PeakFinding, MonotonicHasNoPeaksAndTheTableStopsAt300) {
   std::vector<double> ramp(200);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<double>(i) * 0.5;

@@ -114,6 +114,19 @@ TEST_F(ComparisonTest, DumpHoldsTheLastModelAgainstTheResampledSample) {
   EXPECT_EQ(expected.substr(0, 20), "1.500000 \t2.000000\r\n");
 }
 
+TEST_F(ComparisonTest, ASymbolicLinkInPlaceOfTheDumpIsNotFollowed) {
+  // The same comparison that writes the dump above.
+  Add("first", std::vector<double>(16, 9.0));
+  Add("last", std::vector<double>(14, 1.5), 402.0);
+  WriteBytes(File("victim"), {1, 2, 3});
+  std::filesystem::create_symlink(File("victim"), File("ExcelData.txt"));
+  std::vector<double> sample(20);
+  for (int i = 0; i < 20; ++i) sample[i] = i;
+  double score = 0;
+  ClassifyModel(sample, 8, 0, score, 400.0);
+  EXPECT_EQ(ReadBytes(File("victim")), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST_F(ComparisonTest, ModelsPastTheScoreTableStillCompete) {
   std::vector<double> other(16, 1.0), match(16, 1.0);
   other[8] = 3.0;

@@ -1,11 +1,14 @@
 // Bench files: what they describe, and clear errors for what they get wrong.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "api/TheLibrary.h"
+#include "platform/Clock.h"
 #include "sim/BenchConfig.h"
 #include "zyrakusb.h"
 
@@ -53,6 +56,12 @@ TEST(BenchFile, ErrorsNameTheLine) {
       {"[instrument]\ncoefs = 1,2,3,4,5\n", "t.ini line 2: coefs takes one to four numbers"},
       {"[instrument]\ncoefs = 400,x\n", "t.ini line 2: bad coefficient 'x'"},
       {"[instrument]\nnoise = nan\n", "t.ini line 2: bad noise 'nan'"},
+      // The instrument's memory is 64 KB: an endless file is refused, not read.
+      {"[instrument]\neeprom = /dev/zero\n", "t.ini line 2: eeprom '/dev/zero' is larger than 65536 bytes"},
+      {"[instrument]\neeprom = /no/such/file\n", "t.ini line 2: eeprom '/no/such/file' cannot be opened"},
+      {"[instrument]\nfault_later = none\n", "t.ini line 2: fault_later must be unplugged, stall or silent"},
+      {"[instrument]\nfault_after_commands = 0\n", "t.ini line 2: bad fault_after_commands '0'"},
+      {"[instrument]\nfault_after_ms = -5\n", "t.ini line 2: bad fault_after_ms '-5'"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -83,6 +92,48 @@ TEST(BenchFile, UseSimulatorRefusesAMissingOrBrokenFileOnStderr) {
   EXPECT_EQ(GetProductID(0), 0x2ED4);
   std::remove(path.c_str());
   ResetLibrary();
+}
+
+// How many queries succeed after readying before the bench file's later
+// fault strikes; every call after that fails at once, or within its time-out.
+// (The library runs on a virtual clock, so a silent instrument's time-outs
+// pass at once; the instrument counts milliseconds on the real clock.)
+int QueriesBeforeTheFault(const std::string& instrumentKeys, int pauseMs = 0) {
+  const std::string path = ::testing::TempDir() + "later_fault_bench.ini";
+  std::ofstream(path) << "[instrument]\nproduct = 0x2ED0\n" << instrumentKeys;
+  ResetLibrary();
+  EXPECT_EQ(zyrakUseSimulator(path.c_str()), 1);
+  std::remove(path.c_str());
+  TheLibrary().clock = std::make_shared<VirtualClock>();
+  EXPECT_EQ(InitDevices(), 1);
+  int ok = 0;
+  while (ok < 1000 && zyrakWarmUpDone(0) == 1) {
+    ++ok;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  }
+  EXPECT_LE(zyrakWarmUpDone(0), 0);  // and it stays failed
+  ResetLibrary();
+  return ok;
+}
+
+TEST(BenchFile, SchedulesAFaultAfterSomeCommands) {
+  const int after10 = QueriesBeforeTheFault("fault_after_commands = 10\n");
+  const int after20 = QueriesBeforeTheFault("fault_after_commands = 20\nfault_later = unplugged\n");
+  EXPECT_GE(after10, 1);       // readying and the first queries are answered
+  EXPECT_EQ(after20 - after10, 10);  // one command per query, counted exactly
+  // A silent or stalled instrument leaves the query unanswered instead.
+  EXPECT_EQ(QueriesBeforeTheFault("fault_after_commands = 10\nfault_later = silent\n"), after10);
+  EXPECT_EQ(QueriesBeforeTheFault("fault_after_commands = 10\nfault_later = stall\n"), after10);
+}
+
+TEST(BenchFile, SchedulesAFaultAfterSomeTime) {
+  // One query every 10 ms; the cable is pulled 100 ms after the first
+  // command (sent while readying).
+  const auto t0 = std::chrono::steady_clock::now();
+  const int ok = QueriesBeforeTheFault("fault_after_ms = 100\n", 10);
+  EXPECT_GE(ok, 1);
+  EXPECT_LE(ok, 10);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
 }
 
 }  // namespace
