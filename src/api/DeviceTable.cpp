@@ -37,6 +37,7 @@ int32_t OpenChannelDevice(Library& lib, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.link.opened != 0) return 1;
   if (!row.link.device) return status::kNothingDone;
+  lib.EndWorkers(ch);  // opening replaces the endpoint a pending read waits on
   row.link.device->Open(row.link.index);
   row.link.opened = 1;
   return 1;

@@ -19,6 +19,7 @@ int32_t UsbTypeForProduct(uint16_t productId) {
 }
 
 int32_t RunDiscovery(Library& lib) {
+  lib.EndWorkers(-1);  // every device below is closed and reopened
   KernelDriver& driver = lib.Driver();
   Clock& clock = *lib.clock;
   for (ChannelRow& row : lib.channels) {

@@ -79,6 +79,12 @@ class KernelDriver {
   // `out` must stay valid until completion. The abort request completes every
   // pending request of that endpoint as failed before it returns.
   virtual IoResult Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) = 0;
+  // Asks the driver to end one pending request early; it then completes as
+  // failed. It still completes through `done`, possibly later and from the
+  // driver's own thread, so its owner waits for that before letting it go.
+  // Drivers whose I/O control requests (other than data transfers, which the
+  // abort request ends) never stay pending have nothing to do here.
+  virtual void Cancel(Handle, Overlapped&) {}
   // A short name for listings ("simulator", "libusb").
   virtual std::string Name() const = 0;
   // The clock the library waits on. A driver that makes things happen later
