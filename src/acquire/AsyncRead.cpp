@@ -29,7 +29,7 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
   // waits on the instrument's side until the transfer asks for it, and a
   // worker that finds nothing under way on the simulated clock fails at once.
   SendStartPacket(lib, trigger, ch);
-  worker.Start(row.link.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
+  worker.Start(row.link.device->BulkInEndPt, plan.timeout, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
   return 1;
 }
 

@@ -8,34 +8,46 @@ namespace zyrak {
 namespace {
 DeviceLink& Link(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].link; }
 
-// The channel's asynchronous read blocks on the bulk-in pipe without a lock.
-// A transfer that reads that pipe too would race it for the same answer, and
-// opening the device replaces the endpoint it waits on: both end it first.
-void EndWorkerBefore(Library& lib, int32_t ch, bool readsBulkIn) {
-  if (readsBulkIn || Link(lib, ch).opened == 0) lib.EndWorkers(ch);
+// Commands that stop what the detector is doing.
+bool StopsAcquisition(uint8_t opcode) {
+  return opcode == op::kStopReadData || opcode == op::kStopIntegration || opcode == op::kAbortRead ||
+         opcode == op::kSoftReset || opcode == op::kSoftClear;
+}
+
+// The channel's asynchronous read waits on the bulk-in pipe without a lock.
+// Anything else sent to the instrument meanwhile could have its answer taken
+// by that read, or leave the frame for its own reader to find: the read is
+// let finish first. A command that stops acquisition (`stop`) ends it
+// instead, since it stops what the read waits for; so does opening the
+// device, which replaces the endpoint the read waits on.
+void MakeWay(Library& lib, int32_t ch, bool stop) {
+  if (!lib.acquire.async[static_cast<size_t>(ch)].Joinable()) return;
+  if (stop || Link(lib, ch).opened == 0) lib.EndWorkers(ch);
+  else lib.SettleWorker(ch);
 }
 }  // namespace
 
 int32_t ExchangePacket(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
   if (!ValidChannel(ch)) return 0;
-  EndWorkerBefore(lib, ch, direction != kToInstrument);
+  MakeWay(lib, ch, direction == kToInstrument && packet != nullptr && StopsAcquisition(packet[0]));
   return ExchangePacket(Link(lib, ch), *lib.clock, packet, direction, length);
 }
 
 void EnsureOpened(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return;
-  EndWorkerBefore(lib, ch, false);
+  if (Link(lib, ch).opened == 0) MakeWay(lib, ch, true);
   EnsureOpened(Link(lib, ch), *lib.clock);
 }
 
 int32_t VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length) {
   if (!ValidChannel(ch)) return 0;
+  MakeWay(lib, ch, packet != nullptr && StopsAcquisition(packet[0]));
   return VendorRequestOut(Link(lib, ch), packet, length);
 }
 
 void StopRequestType2(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return;
-  EndWorkerBefore(lib, ch, false);
+  MakeWay(lib, ch, true);
   StopRequestType2(Link(lib, ch), *lib.clock);
 }
 

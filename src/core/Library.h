@@ -55,6 +55,9 @@ class Library {
   // Ends the asynchronous read worker of one channel (all for ch < 0): no
   // worker may outlive the buffers and device it uses.
   void EndWorkers(int32_t ch);
+  // Lets the channel's worker finish (see AsyncWorker::Settle) before
+  // something else reads the channel's pipe.
+  void SettleWorker(int32_t ch);
 
   // The channel locks and the tables lock; the export frame takes them.
   LibraryLocks locks;
