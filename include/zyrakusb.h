@@ -50,7 +50,9 @@
  *    discovery, the channel's next read or the channel's next call that reads
  *    from the instrument end it (aborting its transfer) and wait for it.
  *  - A message or file-dialog handler may call back into the library from the
- *    thread the library called it on.
+ *    thread the library called it on; until it returns, that thread still
+ *    holds what the call that showed the message holds, so another thread's
+ *    calls on that channel (or on the tables) wait for it.
  */
 #ifndef ZYRAKUSB_H
 #define ZYRAKUSB_H
