@@ -199,13 +199,11 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   row.frameCount = 1;
   row.readTrigger = trigger;
   if (o.startTime != nullptr) {
-    StartTimer(lib);
-    *o.startTime = lib.acquire.readStartTime;
+    *o.startTime = StartTimer(lib);
   }
   if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
   if (o.endTime != nullptr) {
-    StopTimer(lib);
-    *o.endTime = lib.acquire.readEndTime;
+    *o.endTime = StopTimer(lib);
   }
   ConvertReceived(lib, ch, data);
   if (o.rows != nullptr) {
@@ -218,16 +216,18 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   return ReportPixels(o.report, row.inputMode, row.transfer.received);
 }
 
-void StartTimer(Library& lib) {
+double StartTimer(Library& lib) {
   const double ms = lib.clock->NowMs();
   lib.acquire.startCounterMs = ms;
   lib.acquire.readStartTime = ms / 1000.0;
+  return ms / 1000.0;
 }
 
-void StopTimer(Library& lib) {
+double StopTimer(Library& lib) {
   const double ms = lib.clock->NowMs();
   lib.acquire.readElapsedMs = static_cast<float>(ms - lib.acquire.startCounterMs);
   lib.acquire.readEndTime = ms / 1000.0;
+  return ms / 1000.0;
 }
 
 }  // namespace zyrak::acquire

@@ -62,12 +62,10 @@ int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data
   }
   row.transfer.requested = static_cast<uint32_t>(bytes);
   const bool timed = startTimes != nullptr && endTimes != nullptr;
-  if (timed) StartTimer(lib);
+  const double start = timed ? StartTimer(lib) : 0.0;
   if (!RunAttempts(lib, trigger, ch, static_cast<uint32_t>(bytes))) return status::kFailed;
   if (timed) {
-    StopTimer(lib);
-    const double start = lib.acquire.readStartTime;
-    const double d = (lib.acquire.readEndTime - start) / frames;
+    const double d = (StopTimer(lib) - start) / frames;
     for (int32_t f = 0; f < frames; ++f) {
       startTimes[f] = start + f * d;
       endTimes[f] = start + (f + 1) * d;
@@ -127,11 +125,9 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     if (to != nullptr) *to = value;
   };
   if (!DialectOf(row).dspAveragedRead) {
-    StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
+    stamp(startTime, StartTimer(lib));
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
-    StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
+    stamp(endTime, StopTimer(lib));
     return r;
   }
   EndAsyncRead(lib, ch);
@@ -149,8 +145,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     pk[2] = static_cast<uint8_t>(count);
     pk[3] = flagA != 0 ? 1 : 0;
     pk[4] = flagB != 0 ? 1 : 0;
-    StartTimer(lib);
-    stamp(startTime, lib.acquire.readStartTime);
+    stamp(startTime, StartTimer(lib));
     ExchangePacket(lib, ch, pk.data(), kToInstrument);
     if (timed && settle) clock.Sleep(kDspSetupWaitMs);
 
@@ -181,8 +176,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
       len = 0;
     }
     row.transfer.received = static_cast<uint32_t>(std::max(len, 0));
-    StopTimer(lib);
-    stamp(endTime, lib.acquire.readEndTime);
+    stamp(endTime, StopTimer(lib));
     if (ok) break;
     ++attempts;
     if (DialectOf(row).abortAfterFailedRead) SendAbortPacket(lib, ch);

@@ -91,7 +91,11 @@ void HammerChannel(int32_t ch, Progress& progress, bool mayBeClosed, Faults& fau
         break;
       case 1: {
         double start = -1, end = -1;
-        check("zyrakDataReadUSB_0", zyrakDataReadUSB_0(0, data.data(), &start, &end, ch), n);
+        const int32_t r = zyrakDataReadUSB_0(0, data.data(), &start, &end, ch);
+        check("zyrakDataReadUSB_0", r, n);
+        // The stamps are this read's own, around its exposure.
+        if (r == n && !(end - start >= kIntegrationMs / 1000.0 * 0.9 && end - start < 5.0))
+          faults.Add(On(ch, "zyrakDataReadUSB_0", r) + " stamped " + std::to_string(start) + " .. " + std::to_string(end));
         break;
       }
       case 2: {
