@@ -125,7 +125,7 @@ void HammerChannel(int32_t ch, Progress& progress, bool mayBeClosed, Faults& fau
 
 TEST_F(ChannelThreads, EachChannelOnItsOwnThreadWhileTheTablesAreBusy) {
   // Nothing discovered yet: the channel threads' first calls race to run
-  // discovery, which must happen once and under every lock.
+  // discovery, which takes every lock while the others wait.
   Faults faults;
   Progress progress;
   constexpr int kRediscoveries = 4;
