@@ -26,7 +26,36 @@
  *  - Every buffer is owned by the caller and must be large enough for what the
  *    function writes (sizes given with each declaration). Pointers the library
  *    only reads are const.
- *  - Calls are synchronous and not locked: serialise calls into the library.
+ *  - Calls are synchronous and run on the caller's thread.
+ *
+ * Threads: what may run at the same time
+ *  - Calls on different channels may come from different threads, typically
+ *    one thread per instrument. Spectrum reads (zyrakDataReadUSB and its
+ *    variants, the averaged and post-processed reads, zyrakSendCmd4Int and
+ *    zyrakGetDataUSB; not the DSP reads) run side by side on different
+ *    channels: a read waits only for calls on its own channel.
+ *  - Every other instrument call also takes the library-wide tables for its
+ *    duration (shared packet, laser packet, EEPROM image, parameter file,
+ *    what discovery found), so those calls take turns with each other across
+ *    channels, though not with reads on other channels. The numerical,
+ *    colour and identification functions take the tables too.
+ *  - Calls on the same channel from several threads are safe but take turns;
+ *    their order is the order they get the channel.
+ *  - InitDevices, the discovery an instrument call runs when none has run yet,
+ *    CloseDevices, zyrakCloseUSB, zyrakUseSimulator, zyrakUseUsb and the
+ *    calls that work on every channel (zyrakSaveEEPROMChannel,
+ *    zyrakSetupChannel, zyrakGetInfoUnit, GetLaserChannel, zyrakGetVersionUSB)
+ *    wait until no call runs on any channel, and hold every channel while they
+ *    run. A read that waits for an external trigger with no trigger time-out
+ *    holds its channel until the trigger comes, and these calls wait for it.
+ *  - The asynchronous read of zyrakSendCmd4Int runs on a thread of the
+ *    library's own, which holds no channel: CloseDevices, zyrakCloseUSB,
+ *    discovery, the channel's next read or the channel's next call that reads
+ *    from the instrument end it (aborting its transfer) and wait for it.
+ *  - A message or file-dialog handler may call back into the library from the
+ *    thread the library called it on; until it returns, that thread still
+ *    holds what the call that showed the message holds, so another thread's
+ *    calls on that channel (or on the tables) wait for it.
  */
 #ifndef ZYRAKUSB_H
 #define ZYRAKUSB_H

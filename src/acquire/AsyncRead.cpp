@@ -32,7 +32,7 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
     t.status = status::kFailed;
     return status::kFailed;
   }
-  worker.Start(row.link.device->BulkInEndPt, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
+  worker.Start(row.link.device->BulkInEndPt, plan.timeout, [&lib, ch, plan] { TransferFrame(lib, ch, plan); });
   return 1;
 }
 

@@ -202,14 +202,16 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   row.frameCount = 1;
   row.readTrigger = trigger;
   // The time stamps are the caller's outputs like the spectrum: written only
-  // when the read succeeds.
+  // when the read succeeds. They come from this read's own timer calls: the
+  // library-wide copy may meanwhile hold another channel's.
   const bool timed = o.startTime != nullptr || o.endTime != nullptr;
-  if (timed) StartTimer(lib);
+  double start = 0, end = 0;
+  if (timed) start = StartTimer(lib);
   if (!RunAttempts(lib, trigger, ch, 2 * n)) return status::kFailed;
-  if (timed) StopTimer(lib);
+  if (timed) end = StopTimer(lib);
   if (!ConvertReceived(lib, ch, data)) return kNoPixelFormat;
-  if (o.startTime != nullptr) *o.startTime = lib.acquire.readStartTime;
-  if (o.endTime != nullptr) *o.endTime = lib.acquire.readEndTime;
+  if (o.startTime != nullptr) *o.startTime = start;
+  if (o.endTime != nullptr) *o.endTime = end;
   if (o.rows != nullptr) {
     // The raw rows as the detector sent them, for looking at the whole area;
     // rows the block does not hold (mode never switched on) stay as they were.
@@ -220,16 +222,18 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
   return ReportPixels(o.report, row.inputMode, row.transfer.received);
 }
 
-void StartTimer(Library& lib) {
+double StartTimer(Library& lib) {
   const double ms = lib.clock->NowMs();
   lib.acquire.startCounterMs = ms;
   lib.acquire.readStartTime = ms / 1000.0;
+  return ms / 1000.0;
 }
 
-void StopTimer(Library& lib) {
+double StopTimer(Library& lib) {
   const double ms = lib.clock->NowMs();
   lib.acquire.readElapsedMs = static_cast<float>(ms - lib.acquire.startCounterMs);
   lib.acquire.readEndTime = ms / 1000.0;
+  return ms / 1000.0;
 }
 
 }  // namespace zyrak::acquire

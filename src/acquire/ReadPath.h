@@ -111,8 +111,10 @@ int32_t ReadSpectrum(Library& lib, int32_t trigger, uint16_t* data, int32_t ch, 
 // Pixels a read reports for `received` bytes in input mode `m`.
 int32_t ReportPixels(PixelReport report, int32_t m, uint32_t received);
 
-// Read time stamps on the library's clock.
-void StartTimer(Library& lib);
-void StopTimer(Library& lib);
+// Read time stamps on the library's clock, in seconds. Each returns the stamp
+// it took: reads on other channels may take the next one before the caller
+// could look at the library's copy.
+double StartTimer(Library& lib);
+double StopTimer(Library& lib);
 
 }  // namespace zyrak::acquire

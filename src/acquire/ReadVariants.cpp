@@ -73,12 +73,10 @@ int32_t ReadFrames(Library& lib, int32_t frames, int32_t trigger, uint16_t* data
   }
   row.transfer.requested = static_cast<uint32_t>(bytes);
   const bool timed = startTimes != nullptr && endTimes != nullptr;
-  if (timed) StartTimer(lib);
+  const double start = timed ? StartTimer(lib) : 0.0;
   if (!RunAttempts(lib, trigger, ch, static_cast<uint32_t>(bytes))) return status::kFailed;
   if (timed) {
-    StopTimer(lib);
-    const double start = lib.acquire.readStartTime;
-    const double d = (lib.acquire.readEndTime - start) / frames;
+    const double d = (StopTimer(lib) - start) / frames;
     for (int32_t f = 0; f < frames; ++f) {
       startTimes[f] = start + f * d;
       endTimes[f] = start + (f + 1) * d;
@@ -152,14 +150,17 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
   if (!Readable(lib, ch)) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The stamps are written only when the read succeeds, like the spectrum.
-  auto stamp = [&lib, startTime, endTime] {
-    if (startTime != nullptr) *startTime = lib.acquire.readStartTime;
-    if (endTime != nullptr) *endTime = lib.acquire.readEndTime;
+  // They come from this read's own timer calls: the library-wide copy may
+  // meanwhile hold another channel's.
+  double start = 0, end = 0;
+  auto stamp = [&start, &end, startTime, endTime] {
+    if (startTime != nullptr) *startTime = start;
+    if (endTime != nullptr) *endTime = end;
   };
   if (!DialectOf(row).dspAveragedRead) {
-    StartTimer(lib);
+    start = StartTimer(lib);
     const int32_t r = ReadSpectrum(lib, trigger, data, ch);
-    StopTimer(lib);
+    end = StopTimer(lib);
     if (r >= 0) stamp();
     return r;
   }
@@ -179,7 +180,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
     pk[2] = static_cast<uint8_t>(count);
     pk[3] = flagA != 0 ? 1 : 0;
     pk[4] = flagB != 0 ? 1 : 0;
-    StartTimer(lib);
+    start = StartTimer(lib);
     // Set-up, its answer and the start must all go through before a frame
     // is worth waiting for; a step that fails makes the attempt a failed one.
     bool started = SendPacket(lib, ch, pk.data());
@@ -212,7 +213,7 @@ int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32
       len = r.bytes;
     }
     row.transfer.received = static_cast<uint32_t>(std::max(len, 0));
-    StopTimer(lib);
+    end = StopTimer(lib);
     if (ok) break;
     cause = row.link.lastTransfer.load(std::memory_order_relaxed);
     ++attempts;

@@ -51,7 +51,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetTimeBaseUSB(int32_t* timeBase, int32_t* tim
 // Reads run no discovery. The channel is range-tested all the same: an
 // out-of-range channel would index past the tables.
 ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB(int32_t trigger, uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data),
+  return Command(channel, entry::kRead, NonNull(data),
                  [&](Library& lib) { return acquire::ReadSpectrum(lib, trigger, data, channel); });
 }
 

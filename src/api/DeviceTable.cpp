@@ -37,6 +37,7 @@ int32_t OpenChannelDevice(Library& lib, int32_t ch) {
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   if (row.link.opened != 0) return 1;
   if (!row.link.device) return status::kNothingDone;
+  lib.EndWorkers(ch);  // opening replaces the endpoint a pending read waits on
   // A device that does not open stays marked closed: the next command tries
   // again rather than sending into nothing.
   if (!row.link.device->Open(row.link.index)) return status::kFailed;

@@ -11,7 +11,7 @@ using namespace zyrak;
 extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL InitDevices(void) {
-  return LibraryValue(int32_t{0}, [](Library& lib) { return RunDiscovery(lib); });
+  return WholeLibraryValue(int32_t{0}, [](Library& lib) { return RunDiscovery(lib); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceCount(void) {
@@ -56,11 +56,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakTestUSB(int32_t timingMode, int32_t pixelCount
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakCloseUSB(int32_t channel) {
-  return Command(channel, entry::kChannelOnly, [&](Library& lib) { return CloseChannel(lib, channel); });
+  return Command(channel, entry::kChannelOnly | entry::kWholeLibrary,
+                 [&](Library& lib) { return CloseChannel(lib, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL CloseDevices(void) {
-  return LibraryCall([](Library& lib) {
+  return WholeLibraryCall([](Library& lib) {
     CloseAllDevices(lib);
     return 1;
   });

@@ -25,11 +25,11 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetFileDialogHandler(ZyrakFileDialogHandler ha
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseSimulator(const char* bench) {
-  return LibraryCall([&](Library& lib) { return UseSimulator(lib, bench); });
+  return WholeLibraryCall([&](Library& lib) { return UseSimulator(lib, bench); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakUseUsb(void) {
-  return LibraryCall([](Library& lib) { return UseUsb(lib); });
+  return WholeLibraryCall([](Library& lib) { return UseUsb(lib); });
 }
 
 // A table read: no discovery, nothing sent, any row.

@@ -18,7 +18,7 @@ namespace {
 // pointers, made before anything else, the channel included.
 int32_t SingleRead(const Args& first, int32_t trigger, uint16_t* data, int32_t channel,
                    const acquire::SingleReadOptions& o) {
-  return CommandArgsFirst(first, channel, entry::kNoDiscovery, NonNull(data),
+  return CommandArgsFirst(first, channel, entry::kRead, NonNull(data),
                           [&](Library& lib) { return acquire::ReadSpectrum(lib, trigger, data, channel, o); });
 }
 
@@ -56,28 +56,28 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB_DEBUG2D(int32_t trigger, uint16_t*
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB(int32_t frames, int32_t trigger, uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data), [&](Library& lib) {
+  return Command(channel, entry::kRead, NonNull(data), [&](Library& lib) {
     return acquire::ReadFrames(lib, frames, trigger, data, nullptr, nullptr, channel);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakFrameDataReadUSB_0(int32_t frames, int32_t trigger, uint16_t* data,
                                                      double* startTimes, double* endTimes, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data, startTimes, endTimes), [&](Library& lib) {
+  return Command(channel, entry::kRead, NonNull(data, startTimes, endTimes), [&](Library& lib) {
     return acquire::ReadFrames(lib, frames, trigger, data, startTimes, endTimes, channel);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data,
                                                    int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data), [&](Library& lib) {
+  return Command(channel, entry::kRead, NonNull(data), [&](Library& lib) {
     return acquire::ReadSeries(lib, count, pauseMs, trigger, data, nullptr, nullptr, channel);
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakNSpecDataReadUSB_0(int32_t count, int32_t pauseMs, int32_t trigger, uint16_t* data,
                                                      double* startTimes, double* endTimes, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data, startTimes, endTimes), [&](Library& lib) {
+  return Command(channel, entry::kRead, NonNull(data, startTimes, endTimes), [&](Library& lib) {
     return acquire::ReadSeries(lib, count, pauseMs, trigger, data, startTimes, endTimes, channel);
   });
 }
@@ -86,7 +86,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, u
                                                double* endTimes, int32_t channel) {
   // The series without pauses, reported as 1 rather than a pixel count, or
   // the failure's code.
-  return Command(channel, entry::kNoDiscovery,
+  return Command(channel, entry::kRead,
                  NonNull(data, startTimes, endTimes).Require(count >= 1, acquire::kBadCount), [&](Library& lib) {
                    const int32_t r = acquire::ReadSeries(lib, count, 0, trigger, data, startTimes, endTimes, channel);
                    return r < 0 ? r : status::kDone;
@@ -94,13 +94,13 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDataReadUSB1(int32_t count, int32_t trigger, u
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakAveDataReadUSB(int32_t count, int32_t trigger, uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data),
+  return Command(channel, entry::kRead, NonNull(data),
                  [&](Library& lib) { return acquire::ReadAveraged(lib, count, trigger, data, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadResultUSB(int32_t trigger, int32_t average, int32_t processing, int32_t strength,
                                                 uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data), [&](Library& lib) {
+  return Command(channel, entry::kRead, NonNull(data), [&](Library& lib) {
     return acquire::ReadResult(lib, trigger, average, processing, strength, data, channel);
   });
 }
@@ -121,12 +121,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakDSPDataReadUSB_0(int32_t count, int32_t flagA,
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSendCmd4Int(int32_t trigger, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery,
+  return Command(channel, entry::kRead,
                  [&](Library& lib) { return acquire::StartAsyncRead(lib, trigger, channel); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetDataUSB(uint16_t* data, int32_t channel) {
-  return Command(channel, entry::kNoDiscovery, NonNull(data),
+  return Command(channel, entry::kRead, NonNull(data),
                  [&](Library& lib) { return acquire::PickUp(lib, data, channel); });
 }
 

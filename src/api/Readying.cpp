@@ -36,8 +36,9 @@ int32_t Unready(Library& lib, int32_t ch) {
 int32_t ReadyChannel(Library& lib, int32_t t, int32_t p, int32_t m, int32_t ch) {
   if (p < 1 || p > kMaxPixels) return status::kRefused;
 
-  // A pending asynchronous read writes into the buffers about to be replaced.
-  lib.EndWorkers(ch);
+  // A pending asynchronous read writes into the buffers about to be replaced,
+  // and its frame must not be what the parameter load reads: it finishes first.
+  lib.SettleWorker(ch);
   const uint32_t n = PixelCountFor(p, m);
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   row.pixelCount = n;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -23,17 +24,20 @@ struct LowNoiseChannel {
 };
 
 struct AcquireState {
+  // Reads on different channels may run at once and share these, so they
+  // are atomic. Which read's value one sees then is a matter of timing.
+
   // Seconds of the library's clock at the last StartTimer / StopTimer, and the
   // interval between them in milliseconds.
-  double readStartTime = 0.0;
-  double readEndTime = 0.0;
-  float readElapsedMs = 0.0f;
+  std::atomic<double> readStartTime{0.0};
+  std::atomic<double> readEndTime{0.0};
+  std::atomic<float> readElapsedMs{0.0f};
   // The clock reading (ms) StartTimer took, for StopTimer's interval.
-  double startCounterMs = 0.0;
+  std::atomic<double> startCounterMs{0.0};
 
   // Set by a completed DSP read, cleared by every other read: while set the
   // DSP reads skip their settling waits.
-  int32_t dspReadActive = 0;
+  std::atomic<int32_t> dspReadActive{0};
 
   // Per channel (32 rows).
   std::array<LowNoiseChannel, 32> lowNoise;

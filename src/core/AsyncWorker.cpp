@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/Clock.h"
 #include "usb/EndPoint.h"
 
 namespace zyrak {
@@ -10,11 +11,15 @@ namespace {
 // How long End lets a worker finish by itself between two aborts: the abort
 // may come before the worker has handed its transfer to the driver.
 constexpr uint32_t kAbortRetryMs = 20;
+// Real time Settle grants a bounded transfer beyond its own time-out (which
+// runs on the library's clock) before ending it all the same.
+constexpr uint32_t kSettleMarginMs = 2000;
 }  // namespace
 
-void AsyncWorker::Start(CCyUSBEndPoint* endpoint, std::function<void()> work) {
+void AsyncWorker::Start(CCyUSBEndPoint* endpoint, uint32_t timeoutMs, std::function<void()> work) {
   End();
   endpoint_ = endpoint;
+  timeoutMs_ = timeoutMs;
   finished_ = false;
   thread_ = std::thread([this, work = std::move(work)] {
     work();
@@ -31,6 +36,12 @@ bool AsyncWorker::WaitFinished(uint32_t realMs) {
   }
   thread_.join();
   return true;
+}
+
+void AsyncWorker::Settle() {
+  if (!thread_.joinable()) return;
+  if (timeoutMs_ != kInfinite && WaitFinished(timeoutMs_ + kSettleMarginMs)) return;
+  End();
 }
 
 void AsyncWorker::End() {

@@ -8,10 +8,31 @@
 
 namespace zyrak {
 
+namespace {
+// Commands that stop what the detector is doing.
+bool StopsAcquisition(uint8_t opcode) {
+  return opcode == op::kStopReadData || opcode == op::kStopIntegration || opcode == op::kAbortRead ||
+         opcode == op::kSoftReset || opcode == op::kSoftClear;
+}
+
+// The channel's asynchronous read waits on the bulk-in pipe without a lock.
+// Anything else sent to the instrument meanwhile could have its answer taken
+// by that read, or leave the frame for its own reader to find: the read is
+// let finish first. A command that stops acquisition (`stop`) ends it
+// instead, since it stops what the read waits for; so does opening the
+// device, which replaces the endpoint the read waits on.
+void MakeWay(Library& lib, int32_t ch, bool stop) {
+  if (!lib.acquire.async[static_cast<size_t>(ch)].Joinable()) return;
+  if (stop || LinkOf(lib, ch).opened == 0) lib.EndWorkers(ch);
+  else lib.SettleWorker(ch);
+}
+}  // namespace
+
 DeviceLink& LinkOf(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)].link; }
 
 ExchangeResult Exchange(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_t length) {
   if (!ValidChannel(ch)) return {TransferOutcome::kNoDevice, 0};
+  MakeWay(lib, ch, direction == kToInstrument && packet != nullptr && StopsAcquisition(packet[0]));
   return Exchange(LinkOf(lib, ch), *lib.clock, packet, direction, length);
 }
 
@@ -36,16 +57,20 @@ bool ExchangeOk(Library& lib, int32_t ch, uint8_t* packet, int direction, int32_
 }
 
 void EnsureOpened(Library& lib, int32_t ch) {
-  if (ValidChannel(ch)) EnsureOpened(LinkOf(lib, ch), *lib.clock);
+  if (!ValidChannel(ch)) return;
+  if (LinkOf(lib, ch).opened == 0) MakeWay(lib, ch, true);
+  EnsureOpened(LinkOf(lib, ch), *lib.clock);
 }
 
 bool VendorRequestOut(Library& lib, int32_t ch, uint8_t* packet, int32_t length) {
   if (!ValidChannel(ch)) return false;
+  MakeWay(lib, ch, packet != nullptr && StopsAcquisition(packet[0]));
   return VendorRequestOut(LinkOf(lib, ch), packet, length).Ok();
 }
 
 bool StopRequestType2(Library& lib, int32_t ch) {
   if (!ValidChannel(ch)) return false;
+  MakeWay(lib, ch, true);
   return StopRequestType2(LinkOf(lib, ch), *lib.clock).Ok();
 }
 

@@ -35,6 +35,7 @@ void ForgetInstrumentParameters(ChannelRow& row, size_t index) {
 }  // namespace
 
 int32_t RunDiscovery(Library& lib) {
+  lib.EndWorkers(-1);  // every device below is closed and reopened
   KernelDriver& driver = lib.Driver();
   Clock& clock = *lib.clock;
   for (size_t i = 0; i < lib.channels.size(); ++i) {

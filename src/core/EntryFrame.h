@@ -23,6 +23,12 @@ inline constexpr unsigned kProbe = 16;      // 0 (nothing done) while discovery 
 inline constexpr unsigned kChannel = 8;     // -55 outside 0..31
 inline constexpr unsigned kInstrument = 32; // -1 when the channel's row has no instrument
 
+// Not steps but the locks a channel export takes (core/LibraryLocks.h);
+// without either flag it takes its channel's lock and the tables lock.
+inline constexpr unsigned kOwnRow = 64;        // its channel's lock only: it touches
+                                               // nothing but its own row
+inline constexpr unsigned kWholeLibrary = 128;  // every lock: it changes every row
+
 // The sets the exports use.
 inline constexpr unsigned kNone = 0;                                    // the Library's own state only
 inline constexpr unsigned kFull = kDiscover | kPresence | kChannel | kInstrument;  // most instrument
@@ -39,6 +45,9 @@ inline constexpr unsigned kText = kDiscover | kSerialBusy | kPresence;  // ASCII
 inline constexpr unsigned kPresenceOnly = kPresence;                    // no discovery, no channel
 inline constexpr unsigned kDiscoverOnly = kDiscover;                    // discovery, then the feature
 inline constexpr unsigned kDeviceLink = kProbe | kChannel;              // open or cycle a channel's device
+inline constexpr unsigned kRead = kNoDiscovery | kOwnRow;               // spectrum reads: their own row
+                                                                        // only, so reads on different
+                                                                        // channels run side by side
 }  // namespace entry
 
 // Nothing when the export may go on; else the code it must return.

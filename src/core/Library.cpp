@@ -42,6 +42,10 @@ Packet& Library::CommandPacket(int32_t ch) {
   return *row.commandBuffer;
 }
 
+void Library::SettleWorker(int32_t ch) {
+  if (ValidChannel(ch)) acquire.async[static_cast<size_t>(ch)].Settle();
+}
+
 void Library::EndWorkers(int32_t ch) {
   if (ch >= 0 && ch < kChannelCount) {
     acquire.async[static_cast<size_t>(ch)].End();

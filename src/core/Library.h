@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/ChannelRow.h"
 #include "core/ControlState.h"
 #include "core/EepromState.h"
+#include "core/LibraryLocks.h"
 #include "ident/IdentState.h"
 #include "platform/Clock.h"
 #include "platform/KernelDriver.h"
@@ -53,22 +55,30 @@ class Library {
   // Ends the asynchronous read worker of one channel (all for ch < 0): no
   // worker may outlive the buffers and device it uses.
   void EndWorkers(int32_t ch);
+  // Lets the channel's worker finish (see AsyncWorker::Settle) before
+  // something else reads the channel's pipe.
+  void SettleWorker(int32_t ch);
+
+  // The channel locks and the tables lock; the export frame takes them.
+  LibraryLocks locks;
 
   // ---- process-wide scalars ----
+  // Those a read (which holds only its own channel's lock) may touch are
+  // atomic; the others change only under the tables lock or every lock.
   int32_t initFlag = 0;
   int32_t devicesPresent = 0;
   int32_t deviceCount = 0;
   int32_t laserDeviceIndex = -1;
   int32_t lastStatus = 1;
-  int32_t timeoutMargin = 5000;
+  std::atomic<int32_t> timeoutMargin{5000};
   static constexpr int32_t kTimeoutConstant = 5000;
   int32_t serialBusy = 0;
-  int32_t disableFlag = 0;
+  std::atomic<int32_t> disableFlag{0};
 
   // Values of the channel readied last.
-  uint32_t lastPixelCount = 0;
-  int32_t lastTimingMode = 0;
-  int32_t lastInputMode = 0;
+  std::atomic<uint32_t> lastPixelCount{0};
+  std::atomic<int32_t> lastTimingMode{0};
+  std::atomic<int32_t> lastInputMode{0};
 
   // IDs the last ReadChannelIds found.
   uint16_t enumeratedVendorId = 0;

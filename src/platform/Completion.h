@@ -11,11 +11,14 @@
 
 namespace zyrak {
 
+// The event is taken before the record is written: once the record reads as
+// complete its owner may free it, so it is not read again afterwards.
 inline void CompleteRequest(Overlapped& done, uint32_t bytes, uint32_t error) {
+  Event* event = done.event;
   done.bytes = bytes;
   done.error = error;
   done.complete = true;
-  if (done.event != nullptr) done.event->Set();
+  if (event != nullptr) event->Set();
 }
 
 }  // namespace zyrak

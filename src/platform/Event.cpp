@@ -3,10 +3,11 @@
 namespace zyrak {
 
 void Event::Set() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    set_ = true;
-  }
+  // Notified under the lock: a waiter that wakes may destroy the event (a
+  // transfer's event lives on its stack), so nothing may touch it after the
+  // lock is released.
+  std::lock_guard<std::mutex> lock(mutex_);
+  set_ = true;
   cv_.notify_all();
 }
 

@@ -98,6 +98,12 @@ class KernelDriver {
   // (the driver's own time-out on a control transfer). Safe to call from the
   // worker and the caller's thread at once; see above.
   virtual IoResult Control(Handle h, uint32_t code, ByteView in, MutableByteView out, Overlapped& done) = 0;
+  // Asks the driver to end one pending request early; it then completes as
+  // failed. It still completes through `done`, possibly later and from the
+  // driver's own thread, so its owner waits for that before letting it go.
+  // Drivers whose I/O control requests (other than data transfers, which the
+  // abort request ends) never stay pending have nothing to do here.
+  virtual void Cancel(Handle, Overlapped&) {}
   // A short name for listings ("simulator", "libusb"). Any thread.
   virtual std::string Name() const = 0;
   // The clock the library waits on, handed over when the driver is chosen and

@@ -19,10 +19,11 @@ const std::filesystem::path& TempDir::Path() {
   return path_;
 }
 
-TempDir::~TempDir() {
+void TempDir::Remove() {
   if (path_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+  path_.clear();
 }
 
 }  // namespace zyrak

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/Clock.h"
-#include "platform/Event.h"
 #include "usb/ByteOrder.h"
 #include "platform/IoctlCodes.h"
 
@@ -33,17 +32,9 @@ bool CUsbDevice::IoControl(uint32_t code, ByteView in, MutableByteView out) {
     LastError = syserr::kInvalidHandle;
     return false;
   }
-  Event ev(false);
-  Overlapped ov;
-  ov.event = &ev;
-  IoResult r = driver_.Control(handle_, code, in, out, ov);
-  if (r.status == IoStatus::Pending) {
-    if (!clock_.Wait(ev, kIoctlTimeoutMs)) {
-      LastError = syserr::kSemTimeout;
-      return false;  // the simple requests are never aborted; the driver finishes them
-    }
-    r = {ov.error == 0 ? IoStatus::Done : IoStatus::Failed, ov.bytes, ov.error};
-  }
+  // A request that times out is cancelled and kept until the driver gives it
+  // back: its record and buffers must outlive any late completion.
+  const IoResult r = requests_.Run(driver_, clock_, handle_, code, in, out, kIoctlTimeoutMs);
   if (r.status != IoStatus::Done) {
     LastError = r.error;
     return false;

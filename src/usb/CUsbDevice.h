@@ -12,6 +12,7 @@
 #include "platform/KernelDriver.h"
 #include "usb/Descriptors.h"
 #include "usb/EndPoint.h"
+#include "usb/RequestKeeper.h"
 
 namespace zyrak {
 
@@ -59,7 +60,9 @@ class CUsbDevice {
   bool bSuperSpeed = false;
 
  private:
-  // One synchronous I/O control request; true when it returned exactly out.size() bytes.
+  // One synchronous I/O control request; true when it returned exactly
+  // out.size() bytes. A request that does not come back in time is
+  // cancelled; its record stays with the device until the driver completes it.
   bool IoControl(uint32_t code, ByteView in, MutableByteView out);
   // A standard GET_DESCRIPTOR on endpoint 0; the bytes read (empty on failure).
   std::vector<uint8_t> GetDescriptor(uint8_t type, uint8_t index, uint16_t langId, uint16_t length);
@@ -74,6 +77,7 @@ class CUsbDevice {
   uint8_t devices_ = 0;
   std::vector<ConfigurationDescriptor> configs_;
   std::vector<std::unique_ptr<CCyUSBEndPoint>> endpoints_;
+  RequestKeeper requests_;  // the device's own requests (versions, names, port cycle)
 };
 
 }  // namespace zyrak

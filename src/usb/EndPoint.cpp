@@ -1,6 +1,7 @@
 #include "usb/EndPoint.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/Clock.h"
@@ -40,8 +41,8 @@ IoResult CCyUSBEndPoint::BeginDataTransfer(uint8_t* buf, int32_t len, TransferCo
 IoResult CCyUSBEndPoint::BeginDirectXfer(uint8_t* buf, int32_t len, TransferContext& ctx) {
   RequestBlock rb;  // data requests leave bytes 0-11 zero
   rb.endpointAddress = Address;
-  rb.WriteTo(directBlock_.data());
-  ctx.block = MutableByteView(directBlock_);
+  rb.WriteTo(ctx.directBlock.data());
+  ctx.block = MutableByteView(ctx.directBlock);
   ctx.dataOffset = 0;
   return driver_.Control(hDevice, ioctl::kDirectTransfer, ctx.block,
                          MutableByteView(buf, static_cast<size_t>(std::max(len, 0))), ctx.overlapped);
@@ -85,10 +86,8 @@ MutableByteView CCyUSBEndPoint::BlockBuffer(size_t size) {
 }
 
 bool CCyUSBEndPoint::TransferData(uint8_t* buf, int32_t& len) {
-  Event& done = done_;
-  done.Reset();
   TransferContext ctx;
-  ctx.overlapped.event = &done;
+  ctx.overlapped.event = &ctx.done;
   if (len < 0) len = 0;
   const int32_t requested = len;
 
@@ -101,14 +100,17 @@ bool CCyUSBEndPoint::TransferData(uint8_t* buf, int32_t& len) {
       waited = true;
       break;
     case IoStatus::Pending:
-      if (clock_.Wait(done, TimeOut)) {
+      if (clock_.Wait(ctx.done, TimeOut)) {
         waited = true;
       } else {
-        // Time is up: abort the endpoint's transfers, then wait for the
-        // aborted request to come back so its buffers are free to go.
+        // Time is up: abort the endpoint's transfers and wait, in real time
+        // and however long it takes, for the driver to give this request
+        // back. It writes into the caller's buffer and into this frame, and
+        // a driver may complete an aborted request later from its own thread.
         timedOut = true;
-        Abort();
-        clock_.Wait(done, kInfinite);
+        do {
+          Abort();
+        } while (!ctx.done.WaitReal(std::chrono::milliseconds(kAbortRetryMs)));
       }
       break;
     case IoStatus::Failed:
@@ -134,12 +136,10 @@ bool CCyUSBEndPoint::TransferData(uint8_t* buf, int32_t& len) {
 
 bool CCyUSBEndPoint::Abort() {
   if (hDevice == kInvalidHandle) return false;
-  Event ev(false);
-  Overlapped ov;
-  ov.event = &ev;
-  uint8_t addr = Address;
-  const IoResult r = driver_.Control(hDevice, ioctl::kAbortPipe, ByteView(&addr, 1), MutableByteView(), ov);
-  if (r.status == IoStatus::Pending) return clock_.Wait(ev, 5000);
+  const uint8_t addr = Address;
+  constexpr uint32_t kAbortTimeoutMs = 5000;
+  const IoResult r =
+      aborts_.Run(driver_, clock_, hDevice, ioctl::kAbortPipe, ByteView(&addr, 1), MutableByteView(), kAbortTimeoutMs);
   return r.status == IoStatus::Done;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Event.h"
 #include "platform/KernelDriver.h"
 #include "platform/RequestBlock.h"
+#include "usb/RequestKeeper.h"
 #include "usb/TransferOutcome.h"
 
 namespace zyrak {
@@ -31,12 +32,16 @@ struct EndpointDescriptor {
   uint16_t ssBytesPerInterval = 0;
 };
 
-// What one begun transfer needs until it is finished.
-// Points into buffers the endpoint keeps between transfers, so a transfer
-// allocates nothing.
+// What one begun transfer needs until it is finished: its own event and
+// completion record, and the request block (a direct transfer's block lives
+// here; a buffered one points into a buffer the endpoint keeps between
+// transfers, so a transfer allocates nothing). TransferData does not return
+// before the driver has completed the request, so none of it is left behind.
 struct TransferContext {
-  MutableByteView block;  // request block (+ data when buffered)
+  Event done{/*manualReset=*/false};
   Overlapped overlapped;
+  std::array<uint8_t, kRequestBlockSize> directBlock{};
+  MutableByteView block;  // request block (+ data when buffered)
   uint32_t dataOffset = 0;
 };
 
@@ -73,10 +78,18 @@ class CCyUSBEndPoint {
   static constexpr int kModeDirect = 1;
 
   // Moves `len` bytes; `len` becomes the bytes moved, even on failure.
-  // True when the transfer went through; Outcome says how it ended.
+  // True when the transfer went through; Outcome says how it ended. A
+  // transfer that outlasts TimeOut is aborted, and the call returns only once
+  // the driver has given the request back.
   bool TransferData(uint8_t* buf, int32_t& len);
-  // Aborts every pending transfer of this endpoint.
+  // Aborts every pending transfer of this endpoint. Safe to call from another
+  // thread while one transfer is under way (that is how a blocked
+  // asynchronous read is ended).
   bool Abort();
+
+  // Real milliseconds between two aborts while a timed-out transfer has not
+  // come back yet (an abort may meet a request the driver is still starting).
+  static constexpr uint32_t kAbortRetryMs = 20;
 
  protected:
   virtual IoResult BeginDirectXfer(uint8_t* buf, int32_t len, TransferContext& ctx);
@@ -94,9 +107,8 @@ class CCyUSBEndPoint {
   Clock& clock_;
 
  private:
-  std::array<uint8_t, kRequestBlockSize> directBlock_{};
   std::vector<uint8_t> bufferedBlock_;
-  Event done_{/*manualReset=*/false};
+  RequestKeeper aborts_;
 };
 
 class CCyControlEndPoint final : public CCyUSBEndPoint {

@@ -26,7 +26,11 @@ Common rules:
 - LastStatus is 1 until `zyrakGetExtStatus` reads an external status byte, that byte afterwards.
 - Unless a row says otherwise, instrument functions run discovery on first use and can also
   return -1 (no instrument) and -55 (bad channel); these two codes are not repeated in every row.
-- Buffers belong to the caller and must be as large as stated. Calls are not locked: serialise them.
+- Buffers belong to the caller and must be as large as stated.
+- Threads: calls on different channels may come from different threads. Reads on different
+  channels run side by side; other instrument calls and the toolbox, colour and identification
+  functions take turns over the library-wide tables; discovery, closing and the driver choice wait
+  for every channel. The header's "Threads" paragraph says it in full.
 - On Linux `SearchChannel`, `zyrakSaveData` and `zyrakSetFixBadPixel` are exported under their plain
   names (the 32-bit Windows library exports them only under decorated stdcall names).
 """
