@@ -25,6 +25,9 @@ if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
   # Project files and peak tables are mailed around: their loaders take
   # anything, so they are fuzzed under ASan and UBSan.
   fuzz/ident/run.sh "${ZYRAK_FUZZ_SECONDS:-60}"
+  # What an instrument streams, the parameter text and bench files: through
+  # the real layers, half the time each.
+  fuzz/instrument/run.sh "$(( ${ZYRAK_FUZZ_SECONDS:-60} / 2 ))"
 fi
 
 if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
