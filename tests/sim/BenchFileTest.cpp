@@ -1,5 +1,6 @@
 // Bench files: what they describe, and clear errors for what they get wrong.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,12 @@
 
 namespace zyrak::testing {
 namespace {
+
+// A file name of this process's own: ctest runs the tests of this file side
+// by side, and one test's remove must not take another's bench file.
+std::string OwnTempPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
 
 TEST(BenchFile, DescribesInstrumentsInOrder) {
   std::string error;
@@ -77,7 +84,7 @@ TEST(BenchFile, UseSimulatorRefusesAMissingOrBrokenFileOnStderr) {
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("/nonexistent/bench.ini: cannot open bench file"), std::string::npos) << err;
 
-  const std::string path = ::testing::TempDir() + "broken_bench.ini";
+  const std::string path = OwnTempPath("broken_bench.ini");
   std::ofstream(path) << "[instrument]\nproduct = banana\n";
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(zyrakUseSimulator(path.c_str()), -1);
@@ -99,7 +106,7 @@ TEST(BenchFile, UseSimulatorRefusesAMissingOrBrokenFileOnStderr) {
 // (The library runs on a virtual clock, so a silent instrument's time-outs
 // pass at once; the instrument counts milliseconds on the real clock.)
 int QueriesBeforeTheFault(const std::string& instrumentKeys, int pauseMs = 0) {
-  const std::string path = ::testing::TempDir() + "later_fault_bench.ini";
+  const std::string path = OwnTempPath("later_fault_bench.ini");
   std::ofstream(path) << "[instrument]\nproduct = 0x2ED0\n" << instrumentKeys;
   ResetLibrary();
   EXPECT_EQ(zyrakUseSimulator(path.c_str()), 1);
