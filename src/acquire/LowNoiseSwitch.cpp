@@ -75,9 +75,7 @@ int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
   return sent ? 1 : status::kFailed;
 }
 
-void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
-                           uint32_t rowOffset) {
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+void SetLowNoiseParameters(ChannelRow& row, double ratio, uint32_t firstRow, uint32_t lastRow, uint32_t rowOffset) {
   row.lowNoiseRatio = ratio;
   row.lowNoiseFirstRow = static_cast<int32_t>(firstRow);
   row.lowNoiseLastRow = static_cast<int32_t>(lastRow);
@@ -116,10 +114,9 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   return 1;
 }
 
-int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out) {
-  const acquire::LowNoiseChannel& s = State(lib, ch);
-  const uint64_t n = std::min<uint64_t>(BitmapBytes(lib.channels[static_cast<size_t>(ch)]), s.bitmap.size());
-  if (n > 0) std::memcpy(out, s.bitmap.data(), n);
+int32_t CopyDefectBitmap(const ChannelRow& row, const acquire::LowNoiseChannel& state, uint8_t* out) {
+  const uint64_t n = std::min<uint64_t>(BitmapBytes(row), state.bitmap.size());
+  if (n > 0) std::memcpy(out, state.bitmap.data(), n);
   return 1;
 }
 

@@ -11,6 +11,10 @@
 namespace zyrak {
 
 class Library;
+struct ChannelRow;
+namespace acquire {
+struct LowNoiseChannel;
+}
 
 // Where the instrument's 64 KB memory keeps its tables.
 inline constexpr uint32_t kBitmapImageOffset = 0;
@@ -31,14 +35,14 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch);
 // 1 (0 on UsbType 2 instruments, which have no such mode); -1 when the
 // packet did not go out.
 int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch);
-void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
-                           uint32_t rowOffset);
+void SetLowNoiseParameters(ChannelRow& row, double ratio, uint32_t firstRow, uint32_t lastRow, uint32_t rowOffset);
 
-// The block a low-noise read lands in (70 rows x pixel count samples).
+// The block a low-noise read lands in (70 rows x pixel count samples): the
+// read path's lookup of the channel's entry.
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch);
 // The channel's defect bitmap ((pixel count / 8) x 70 bytes) into `out`,
 // which holds that many; nothing before the mode was first switched on.
-int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out);
+int32_t CopyDefectBitmap(const ChannelRow& row, const acquire::LowNoiseChannel& state, uint8_t* out);
 
 // Row-summed conversion of the low-noise block into `out`.
 void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out);

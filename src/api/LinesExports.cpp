@@ -1,6 +1,7 @@
 // Side lines: shutter, LED, TTL, analog, external lines and pulses.
 #include "acquire/IntegrationTime.h"
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "control/Lines.h"
 #include "core/Status.h"
 #include "zyrakusb.h"
@@ -19,7 +20,7 @@ int32_t SetPulseCount(Library& lib, int32_t ch, int32_t pulses) {
                                  {pulses >= 1 ? 1 : 0, 0, kept.pulseWidth, static_cast<uint32_t>(kept.pulseGap),
                                   static_cast<uint32_t>(pulses), 1}))
     return status::kFailed;
-  if (pulses >= 1 && !acquire::SendIntegrationTime(lib, ch, t)) return status::kFailed;
+  if (pulses >= 1 && !acquire::SendIntegrationTime(PortOf(lib, ch), t)) return status::kFailed;
   return t;
 }
 

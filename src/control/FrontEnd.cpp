@@ -233,7 +233,7 @@ int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, in
     if (i < 3) lib.clock->Sleep(500);
   }
   const int32_t t = (w + v) * q + 20;
-  if (!acquire::SendIntegrationTime(lib, ch, t)) return kFailed;
+  if (!acquire::SendIntegrationTime(PortOf(lib, ch), t)) return kFailed;
   return t;
 }
 
