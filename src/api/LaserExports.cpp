@@ -4,6 +4,7 @@
 #include "api/ExportFrame.h"
 #include "control/LaserController.h"
 #include "control/Lines.h"
+#include "core/ChannelIo.h"
 #include "core/Status.h"
 #include "zyrakusb.h"
 
@@ -28,14 +29,15 @@ int32_t Initialize(Library& lib, int32_t ch, Board b) {
 // behind a success.
 int32_t GetAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value) {
   if (!DialectOf(lib, ch).laserBoard) {
-    return control::GetAnalogIn(lib, ch, 3, raw, value);
+    return control::GetAnalogIn(CommandPortOf(lib, ch), 3, raw, value);
   }
   return control::ReadAdc(lib, ch, b, input, raw, value);
 }
 
 // Instruments without the board drive analog output 3 instead.
 int32_t SetDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
-  if (!DialectOf(lib, ch).laserBoard) return control::SetAnalogOut(lib, ch, 3, value) < 0 ? status::kFailed : 1;
+  if (!DialectOf(lib, ch).laserBoard)
+    return control::SetAnalogOut(CommandPortOf(lib, ch), 3, value) < 0 ? status::kFailed : 1;
   return control::WriteDac(lib, ch, b, output, value) ? 1 : status::kFailed;
 }
 
