@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/DeviceInstanceIds.h"
@@ -148,12 +149,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(code),
-                 [&](Library& lib) { return ee::SetRegisterCCode(lib, channel, code); });
+                 [&](Library& lib) { return ee::SetRegisterCCode(PortOf(lib, channel), lib.sharedPacket, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, NonNull(code), [&](Library& lib) -> int32_t {
-    const int32_t r = ee::SetRegisterCCode(lib, channel, code);
+    const int32_t r = ee::SetRegisterCCode(PortOf(lib, channel), lib.sharedPacket, code);
     return r < 0 ? r : lib.lastStatus;
   });
 }
@@ -164,8 +165,9 @@ ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode(char* code, int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetHardwareCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, NonNull(code),
-                 [&](Library& lib) { return ee::SetRegisterHardwareCode(lib, channel, code); });
+  return Command(channel, entry::kFull, NonNull(code), [&](Library& lib) {
+    return ee::SetRegisterHardwareCode(PortOf(lib, channel), lib.sharedPacket, code);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode0(char* code, int32_t channel) {

@@ -66,7 +66,7 @@ bool FetchIdentity(Library& lib, int32_t ch) {
 // not go out.
 bool StoreIdentity(Library& lib, int32_t ch) {
   const TransferWatch watch(lib.channels[static_cast<size_t>(ch)].link);
-  eeprom::WriteIdentityBlock(lib, ch);
+  eeprom::WriteIdentityBlock(PortOf(lib, ch), lib.sharedPacket);
   return !watch.Failed();
 }
 
