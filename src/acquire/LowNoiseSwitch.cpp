@@ -33,7 +33,7 @@ bool InsideMemory(int64_t offset, int64_t count) { return count >= 1 && offset >
 bool DumpMemory(Library& lib, int32_t ch) {
   // The dump's answers come in on the pipe a pending asynchronous read waits on.
   acquire::EndAsyncRead(lib, ch);
-  if (eeprom::Read64K(lib, ch) != 1) return false;
+  if (eeprom::Read64K(PortOf(lib, ch), lib.sharedPacket, lib.eepromImage) != 1) return false;
   if (lib.eepromImage.size() < kMemorySize) lib.eepromImage.resize(eeprom::kImageSize, 0);
   return true;
 }

@@ -43,23 +43,27 @@ extern "C" {
 // ---- raw blocks ----
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return ee::EraseBlock(lib, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return ee::EraseBlock(PortOf(lib, channel), lib.sharedPacket); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 NonNullOr(status::kRefused, data).Require(ee::BlocksFitMemory(address, length), status::kRefused),
-                 [&](Library& lib) { return ee::WriteBlock(lib, channel, address, data, length); });
+  return Command(
+      channel, entry::kFull,
+      NonNullOr(status::kRefused, data).Require(ee::BlocksFitMemory(address, length), status::kRefused),
+      [&](Library& lib) { return ee::WriteBlock(PortOf(lib, channel), lib.sharedPacket, address, data, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 NonNullOr(status::kRefused, buffer).Require(ee::BlocksFitMemory(address, length), status::kRefused),
-                 [&](Library& lib) { return ee::ReadBlock(lib, channel, address, buffer, length); });
+  return Command(
+      channel, entry::kFull,
+      NonNullOr(status::kRefused, buffer).Require(ee::BlocksFitMemory(address, length), status::kRefused),
+      [&](Library& lib) { return ee::ReadBlock(PortOf(lib, channel), lib.sharedPacket, address, buffer, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return ee::Read64K(lib, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return ee::Read64K(PortOf(lib, channel), lib.sharedPacket, lib.eepromImage); });
 }
 
 // ---- parameter text ----
