@@ -23,7 +23,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < ee::kDeviceIdSlots; }
 // The slot's ID bytes with their terminating zero; an empty text for an
 // empty slot.
 int32_t CopyDeviceIdBytes(Library& lib, int32_t slot, char* text) {
-  const auto id = ee::DeviceIdBytes(lib, slot);
+  const auto id = ee::DeviceIdBytes(lib.eeprom, slot);
   const std::string value = id ? *id : std::string();
   std::memcpy(text, value.c_str(), value.size() + 1);
   return 1;
@@ -32,7 +32,8 @@ int32_t CopyDeviceIdBytes(Library& lib, int32_t slot, char* text) {
 // The slot's ID text, with or without its terminating zero; an empty slot
 // leaves the buffer alone.
 int32_t CopyDeviceIdText(Library& lib, int32_t slot, char* buffer, bool terminated) {
-  if (const auto id = ee::DeviceIdText(lib, slot)) std::memcpy(buffer, id->c_str(), id->size() + (terminated ? 1 : 0));
+  if (const auto id = ee::DeviceIdText(lib.eeprom, slot))
+    std::memcpy(buffer, id->c_str(), id->size() + (terminated ? 1 : 0));
   return 1;
 }
 
