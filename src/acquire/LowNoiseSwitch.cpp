@@ -61,17 +61,16 @@ bool SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
 
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) { return State(lib, ch).block; }
 
-int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
-  if (!DialectOf(lib, ch).lowNoiseCalibMode) {
-    lib.GetClock().Sleep(kCalibModeWaitMs);
+int32_t SetLowNoiseCalibMode(ChannelPort port, Packet& shared, uint32_t value) {
+  if (!DialectOf(port.row).lowNoiseCalibMode) {
+    port.clock.Sleep(kCalibModeWaitMs);
     return 0;
   }
-  Packet& pk = lib.sharedPacket;
-  pk.fill(0);
-  pk[0] = op::kLowNoiseCalibMode;
-  pk[1] = static_cast<uint8_t>(value);
-  const bool sent = SendPacket(lib, ch, pk.data());
-  lib.GetClock().Sleep(kCalibModeWaitMs);
+  shared.fill(0);
+  shared[0] = op::kLowNoiseCalibMode;
+  shared[1] = static_cast<uint8_t>(value);
+  const bool sent = SendPacket(port, shared.data());
+  port.clock.Sleep(kCalibModeWaitMs);
   return sent ? 1 : status::kFailed;
 }
 
@@ -86,7 +85,7 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   // A pending asynchronous read may be writing into the block made anew below.
   acquire::EndAsyncRead(lib, ch);
   // The instrument must have taken the mode before the channel reads in it.
-  if (SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch) < 0) return status::kFailed;
+  if (SetLowNoiseCalibMode(PortOf(lib, ch), lib.sharedPacket, static_cast<uint32_t>(mode)) < 0) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The mode is kept as its low byte, and the switch-on below is decided on
   // that same byte: a mode of 257 must not leave the channel reading 70 rows

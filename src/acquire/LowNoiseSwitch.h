@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/ChannelPort.h"
+
 namespace zyrak {
 
 class Library;
@@ -34,7 +36,7 @@ inline constexpr int32_t kOutsideMemory = -2;
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch);
 // 1 (0 on UsbType 2 instruments, which have no such mode); -1 when the
 // packet did not go out.
-int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch);
+int32_t SetLowNoiseCalibMode(ChannelPort port, Packet& shared, uint32_t value);
 void SetLowNoiseParameters(ChannelRow& row, double ratio, uint32_t firstRow, uint32_t lastRow, uint32_t rowOffset);
 
 // The block a low-noise read lands in (70 rows x pixel count samples): the

@@ -2,6 +2,7 @@
 // defect bitmap and ratio table in the instrument's memory.
 #include "acquire/LowNoiseSwitch.h"
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -22,7 +23,8 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetLowNoiseModeParaUSB(double ratio, uint32_t 
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetLowNoiseCalibModeUSB(uint32_t value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return SetLowNoiseCalibMode(lib, value, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return SetLowNoiseCalibMode(PortOf(lib, channel), lib.sharedPacket, value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakBitmap(uint8_t* bitmap, int32_t channel) {
