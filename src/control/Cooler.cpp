@@ -83,13 +83,13 @@ double StoredOffset(const Packet& shared, uint8_t address) { return static_cast<
 
 }  // namespace
 
-int32_t QueryTemperature(ChannelPort c, int32_t sensor, uint32_t& raw, double& temperature) {
-  if (!IsSerialBridged(c.row.inputMode)) return status::kFailed;
-  c.clock.Sleep(kTemperatureTextWaitMs);
+int32_t QueryTemperature(ChannelPort port, int32_t sensor, uint32_t& raw, double& temperature) {
+  if (!IsSerialBridged(port.row.inputMode)) return status::kFailed;
+  port.clock.Sleep(kTemperatureTextWaitMs);
   int32_t ignored = 0;
-  if (!AskText(c, Format("?t%d\r\n", sensor), ignored)) return status::kFailed;
+  if (!AskText(port, Format("?t%d\r\n", sensor), ignored)) return status::kFailed;
   // Exactly five characters, taken as digits as they come.
-  const uint8_t* a = ChannelAnswer(c);
+  const uint8_t* a = ChannelAnswer(port);
   int32_t value = 0;
   for (int i = 1; i <= 5; ++i) value = value * 10 + (a[i] - '0');
   raw = static_cast<uint32_t>(value);
@@ -98,29 +98,29 @@ int32_t QueryTemperature(ChannelPort c, int32_t sensor, uint32_t& raw, double& t
   return 1;
 }
 
-int32_t ReadTemperature(ChannelPort c, int32_t selector, uint32_t& raw, double& temperature) {
-  const ChannelRow& row = c.row;
+int32_t ReadTemperature(ChannelPort port, int32_t selector, uint32_t& raw, double& temperature) {
+  const ChannelRow& row = port.row;
   const Dialect& d = DialectOf(row);
   const int mode = (selector >> 4) & 0x0F;
   const int sensor = selector & 0x0F;
   if (d.textWhenBridged && IsSerialBridged(row.inputMode)) {
     // The bridged models convert themselves; the answer is the result.
-    c.clock.Sleep(kTemperatureTextWaitMs);
+    port.clock.Sleep(kTemperatureTextWaitMs);
     int32_t value = 0;
-    if (!AskText(c, "?sct\r\n", value)) return status::kFailed;
+    if (!AskText(port, "?sct\r\n", value)) return status::kFailed;
     return value;
   }
-  uint8_t* p = ChannelPacket(c, op::kReadTemperature);
+  uint8_t* p = ChannelPacket(port, op::kReadTemperature);
   if (d.analogConverter == AnalogConverter::k12Bit2V5) {
     p[1] = static_cast<uint8_t>(sensor);
-    if (!Ask(c, p)) return status::kFailed;
+    if (!Ask(port, p)) return status::kFailed;
     raw = GetDialect16(d, p);
     Temperature12Bit(mode, sensor, raw * 2.5 / 4095, temperature);
     return 1;
   }
   if (mode == 1) {
     p[1] = static_cast<uint8_t>(sensor);
-    if (!Ask(c, p)) return status::kFailed;
+    if (!Ask(port, p)) return status::kFailed;
     raw = GetDialect16(d, p);
     const double ratio = DividerRatio(raw * 2.28 / 1024);
     if (!(ratio > 0)) {
@@ -131,7 +131,7 @@ int32_t ReadTemperature(ChannelPort c, int32_t selector, uint32_t& raw, double& 
     return 1;
   }
   p[1] = static_cast<uint8_t>(selector);
-  if (!Ask(c, p)) return status::kFailed;
+  if (!Ask(port, p)) return status::kFailed;
   raw = GetDialect16(d, p);
   temperature = (raw / 1024.0 * 2280.0 - 500.0) / 10.0;
   return 1;

@@ -4,10 +4,11 @@
 #include <array>
 
 #include "core/InputModes.h"
-#include "core/Library.h"
+#include "core/ChannelRow.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
 #include "core/Status.h"
+#include "platform/Clock.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
