@@ -36,9 +36,9 @@ int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch) {
   return 1;
 }
 
-int32_t WaitAsyncRead(Library& lib, int32_t ch, uint32_t realMs) {
-  if (!lib.acquire.async[static_cast<size_t>(ch)].WaitFinished(realMs)) return 0;
-  return lib.channels[static_cast<size_t>(ch)].transfer.status;
+int32_t WaitAsyncRead(AsyncWorker& worker, const ChannelRow& row, uint32_t realMs) {
+  if (!worker.WaitFinished(realMs)) return 0;
+  return row.transfer.status;
 }
 
 void EndAsyncRead(Library& lib, int32_t ch) {

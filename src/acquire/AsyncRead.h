@@ -12,6 +12,7 @@
 
 namespace zyrak {
 class Library;
+struct ChannelRow;
 }  // namespace zyrak
 
 namespace zyrak::acquire {
@@ -21,9 +22,11 @@ namespace zyrak::acquire {
 // read (never readied, no instrument).
 int32_t StartAsyncRead(Library& lib, int32_t trigger, int32_t ch);
 // Waits (real time) for the channel's worker to finish and joins it; the
-// transfer record's Status afterwards, or 0 when it did not finish in time.
-int32_t WaitAsyncRead(Library& lib, int32_t ch, uint32_t realMs);
+// Status of the channel's transfer record afterwards, or 0 when it did not
+// finish in time.
+int32_t WaitAsyncRead(AsyncWorker& worker, const ChannelRow& row, uint32_t realMs);
 // Ends the channel's worker (all channels for ch < 0); see AsyncWorker::End.
+// The Library's: it may end every channel's.
 void EndAsyncRead(Library& lib, int32_t ch);
 
 }  // namespace zyrak::acquire

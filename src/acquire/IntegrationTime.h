@@ -4,7 +4,10 @@
 // check that first.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "core/ChannelPort.h"
 
 namespace zyrak {
 class Library;
@@ -16,19 +19,21 @@ namespace zyrak::acquire {
 // the channel's kept values unchanged; each query -1 with its output untouched
 // when the answer did not come.
 
-int32_t SetIntegrationTime(Library& lib, int32_t ch, int32_t time);
+int32_t SetIntegrationTime(ChannelPort port, int32_t time);
 // The integration time alone: false when it did not go out.
-bool SendIntegrationTime(Library& lib, int32_t ch, int32_t time);
+bool SendIntegrationTime(ChannelPort port, int32_t time);
 // 1 with `time` set; -1 when the answer does not come or (text dialect)
 // reports failure in its first byte.
-int32_t GetIntegrationTime(Library& lib, int32_t ch, int32_t& time);
-int32_t SetTimings(Library& lib, int32_t ch, int32_t first, int32_t second);
-int32_t SetTimeBase(Library& lib, int32_t ch, int32_t timeBase);
-int32_t SetTimeBase0(Library& lib, int32_t ch, int32_t timeBase);
-int32_t SetTimeUnit(Library& lib, int32_t ch, int32_t unit);
+int32_t GetIntegrationTime(ChannelPort port, int32_t& time);
+int32_t SetTimings(ChannelPort port, int32_t first, int32_t second);
+// Also sizes the library-wide read time-out margin from this channel's
+// integration time.
+int32_t SetTimeBase(ChannelPort port, std::atomic<int32_t>& timeoutMargin, int32_t timeBase);
+int32_t SetTimeBase0(ChannelPort port, int32_t timeBase);
+int32_t SetTimeUnit(ChannelPort port, int32_t unit);
 // The unit (also the result); -1 when the answer does not come.
-int32_t GetTimeUnit(Library& lib, int32_t ch, int32_t& unit);
-int32_t SetQX340Para(Library& lib, int32_t ch, uint8_t first, uint16_t second, uint16_t third);
+int32_t GetTimeUnit(ChannelPort port, int32_t& unit);
+int32_t SetQX340Para(ChannelPort port, uint8_t first, uint16_t second, uint16_t third);
 // Refreshes the channel's time base and unit from its parameters; -1 (outputs
 // untouched) when the parameter text cannot be read.
 int32_t GetTimeBase(Library& lib, int32_t ch, int32_t& timeBase, int32_t& unit);

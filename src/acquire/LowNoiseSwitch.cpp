@@ -33,7 +33,7 @@ bool InsideMemory(int64_t offset, int64_t count) { return count >= 1 && offset >
 bool DumpMemory(Library& lib, int32_t ch) {
   // The dump's answers come in on the pipe a pending asynchronous read waits on.
   acquire::EndAsyncRead(lib, ch);
-  if (eeprom::Read64K(lib, ch) != 1) return false;
+  if (eeprom::Read64K(PortOf(lib, ch), lib.sharedPacket, lib.eepromImage) != 1) return false;
   if (lib.eepromImage.size() < kMemorySize) lib.eepromImage.resize(eeprom::kImageSize, 0);
   return true;
 }
@@ -61,23 +61,20 @@ bool SendImage(Library& lib, int32_t ch, uint32_t waitMs) {
 
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch) { return State(lib, ch).block; }
 
-int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch) {
-  if (!DialectOf(lib, ch).lowNoiseCalibMode) {
-    lib.GetClock().Sleep(kCalibModeWaitMs);
+int32_t SetLowNoiseCalibMode(ChannelPort port, Packet& shared, uint32_t value) {
+  if (!DialectOf(port.row).lowNoiseCalibMode) {
+    port.clock.Sleep(kCalibModeWaitMs);
     return 0;
   }
-  Packet& pk = lib.sharedPacket;
-  pk.fill(0);
-  pk[0] = op::kLowNoiseCalibMode;
-  pk[1] = static_cast<uint8_t>(value);
-  const bool sent = SendPacket(lib, ch, pk.data());
-  lib.GetClock().Sleep(kCalibModeWaitMs);
+  shared.fill(0);
+  shared[0] = op::kLowNoiseCalibMode;
+  shared[1] = static_cast<uint8_t>(value);
+  const bool sent = SendPacket(port, shared.data());
+  port.clock.Sleep(kCalibModeWaitMs);
   return sent ? 1 : status::kFailed;
 }
 
-void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
-                           uint32_t rowOffset) {
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+void SetLowNoiseParameters(ChannelRow& row, double ratio, uint32_t firstRow, uint32_t lastRow, uint32_t rowOffset) {
   row.lowNoiseRatio = ratio;
   row.lowNoiseFirstRow = static_cast<int32_t>(firstRow);
   row.lowNoiseLastRow = static_cast<int32_t>(lastRow);
@@ -88,7 +85,7 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   // A pending asynchronous read may be writing into the block made anew below.
   acquire::EndAsyncRead(lib, ch);
   // The instrument must have taken the mode before the channel reads in it.
-  if (SetLowNoiseCalibMode(lib, static_cast<uint32_t>(mode), ch) < 0) return status::kFailed;
+  if (SetLowNoiseCalibMode(PortOf(lib, ch), lib.sharedPacket, static_cast<uint32_t>(mode)) < 0) return status::kFailed;
   ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
   // The mode is kept as its low byte, and the switch-on below is decided on
   // that same byte: a mode of 257 must not leave the channel reading 70 rows
@@ -116,10 +113,9 @@ int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch) {
   return 1;
 }
 
-int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out) {
-  const acquire::LowNoiseChannel& s = State(lib, ch);
-  const uint64_t n = std::min<uint64_t>(BitmapBytes(lib.channels[static_cast<size_t>(ch)]), s.bitmap.size());
-  if (n > 0) std::memcpy(out, s.bitmap.data(), n);
+int32_t CopyDefectBitmap(const ChannelRow& row, const acquire::LowNoiseChannel& state, uint8_t* out) {
+  const uint64_t n = std::min<uint64_t>(BitmapBytes(row), state.bitmap.size());
+  if (n > 0) std::memcpy(out, state.bitmap.data(), n);
   return 1;
 }
 

@@ -8,9 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "core/ChannelPort.h"
+
 namespace zyrak {
 
 class Library;
+struct ChannelRow;
+namespace acquire {
+struct LowNoiseChannel;
+}
 
 // Where the instrument's 64 KB memory keeps its tables.
 inline constexpr uint32_t kBitmapImageOffset = 0;
@@ -30,15 +36,15 @@ inline constexpr int32_t kOutsideMemory = -2;
 int32_t SwitchLowNoiseMode(Library& lib, int32_t mode, int32_t ch);
 // 1 (0 on UsbType 2 instruments, which have no such mode); -1 when the
 // packet did not go out.
-int32_t SetLowNoiseCalibMode(Library& lib, uint32_t value, int32_t ch);
-void SetLowNoiseParameters(Library& lib, int32_t ch, double ratio, uint32_t firstRow, uint32_t lastRow,
-                           uint32_t rowOffset);
+int32_t SetLowNoiseCalibMode(ChannelPort port, Packet& shared, uint32_t value);
+void SetLowNoiseParameters(ChannelRow& row, double ratio, uint32_t firstRow, uint32_t lastRow, uint32_t rowOffset);
 
-// The block a low-noise read lands in (70 rows x pixel count samples).
+// The block a low-noise read lands in (70 rows x pixel count samples): the
+// read path's lookup of the channel's entry.
 std::vector<uint8_t>& LowNoiseBlock(Library& lib, int32_t ch);
 // The channel's defect bitmap ((pixel count / 8) x 70 bytes) into `out`,
 // which holds that many; nothing before the mode was first switched on.
-int32_t CopyDefectBitmap(Library& lib, int32_t ch, uint8_t* out);
+int32_t CopyDefectBitmap(const ChannelRow& row, const acquire::LowNoiseChannel& state, uint8_t* out);
 
 // Row-summed conversion of the low-noise block into `out`.
 void ConvertLowNoiseFrame(Library& lib, int32_t ch, std::span<uint16_t> out);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "core/Status.h"
 #include "eeprom/BlockAccess.h"
 #include "eeprom/DeviceInstanceIds.h"
@@ -22,7 +23,7 @@ bool ValidSlot(int32_t slot) { return slot >= 0 && slot < ee::kDeviceIdSlots; }
 // The slot's ID bytes with their terminating zero; an empty text for an
 // empty slot.
 int32_t CopyDeviceIdBytes(Library& lib, int32_t slot, char* text) {
-  const auto id = ee::DeviceIdBytes(lib, slot);
+  const auto id = ee::DeviceIdBytes(lib.eeprom, slot);
   const std::string value = id ? *id : std::string();
   std::memcpy(text, value.c_str(), value.size() + 1);
   return 1;
@@ -31,7 +32,8 @@ int32_t CopyDeviceIdBytes(Library& lib, int32_t slot, char* text) {
 // The slot's ID text, with or without its terminating zero; an empty slot
 // leaves the buffer alone.
 int32_t CopyDeviceIdText(Library& lib, int32_t slot, char* buffer, bool terminated) {
-  if (const auto id = ee::DeviceIdText(lib, slot)) std::memcpy(buffer, id->c_str(), id->size() + (terminated ? 1 : 0));
+  if (const auto id = ee::DeviceIdText(lib.eeprom, slot))
+    std::memcpy(buffer, id->c_str(), id->size() + (terminated ? 1 : 0));
   return 1;
 }
 
@@ -42,23 +44,27 @@ extern "C" {
 // ---- raw blocks ----
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakEraseBlockUSB(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return ee::EraseBlock(lib, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return ee::EraseBlock(PortOf(lib, channel), lib.sharedPacket); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteBlockUSB(int32_t address, const uint8_t* data, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 NonNullOr(status::kRefused, data).Require(ee::BlocksFitMemory(address, length), status::kRefused),
-                 [&](Library& lib) { return ee::WriteBlock(lib, channel, address, data, length); });
+  return Command(
+      channel, entry::kFull,
+      NonNullOr(status::kRefused, data).Require(ee::BlocksFitMemory(address, length), status::kRefused),
+      [&](Library& lib) { return ee::WriteBlock(PortOf(lib, channel), lib.sharedPacket, address, data, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadBlockUSB(uint32_t address, uint8_t* buffer, int32_t length, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 NonNullOr(status::kRefused, buffer).Require(ee::BlocksFitMemory(address, length), status::kRefused),
-                 [&](Library& lib) { return ee::ReadBlock(lib, channel, address, buffer, length); });
+  return Command(
+      channel, entry::kFull,
+      NonNullOr(status::kRefused, buffer).Require(ee::BlocksFitMemory(address, length), status::kRefused),
+      [&](Library& lib) { return ee::ReadBlock(PortOf(lib, channel), lib.sharedPacket, address, buffer, length); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakRead64KEEPORM(int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return ee::Read64K(lib, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return ee::Read64K(PortOf(lib, channel), lib.sharedPacket, lib.eepromImage); });
 }
 
 // ---- parameter text ----
@@ -148,12 +154,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCodeUSB(char* code, int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL SetCCode(const char* code, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(code),
-                 [&](Library& lib) { return ee::SetRegisterCCode(lib, channel, code); });
+                 [&](Library& lib) { return ee::SetRegisterCCode(PortOf(lib, channel), lib.sharedPacket, code); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteCCodeUSB(const char* code, int32_t channel) {
   return Command(channel, entry::kNoDiscovery, NonNull(code), [&](Library& lib) -> int32_t {
-    const int32_t r = ee::SetRegisterCCode(lib, channel, code);
+    const int32_t r = ee::SetRegisterCCode(PortOf(lib, channel), lib.sharedPacket, code);
     return r < 0 ? r : lib.lastStatus;
   });
 }
@@ -164,8 +170,9 @@ ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode(char* code, int32_t channel) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetHardwareCode(const char* code, int32_t channel) {
-  return Command(channel, entry::kFull, NonNull(code),
-                 [&](Library& lib) { return ee::SetRegisterHardwareCode(lib, channel, code); });
+  return Command(channel, entry::kFull, NonNull(code), [&](Library& lib) {
+    return ee::SetRegisterHardwareCode(PortOf(lib, channel), lib.sharedPacket, code);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetHardwareCode0(char* code, int32_t channel) {

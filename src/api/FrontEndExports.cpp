@@ -6,6 +6,7 @@
 
 #include "api/ExportFrame.h"
 #include "control/FrontEnd.h"
+#include "core/ChannelIo.h"
 #include "core/Status.h"
 #include "zyrakusb.h"
 
@@ -86,22 +87,25 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteValue(int32_t selector, int32_t value, in
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGatedMode(int32_t value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetGatedMode(lib, channel, value); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetGatedMode(CommandPortOf(lib, channel), value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetDelayTime(int32_t value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetGatedMode(lib, channel, value); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetGatedMode(CommandPortOf(lib, channel), value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetOffsetTime(uint8_t value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetOffsetTime(lib, channel, value); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetOffsetTime(CommandPortOf(lib, channel), value); });
 }
 
 // Lamp values out of range are refused before anything else, the channel
 // included, with the code the instrument software has always used for them.
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetLamp(int32_t mode, int32_t w, int32_t v, int32_t q, int32_t channel) {
   return CommandArgsFirst(Require(control::LampValuesValid(mode, w, v, q), status::kSerialBusy), channel, entry::kFull,
-                          [&](Library& lib) { return control::SetLamp(lib, channel, mode, w, v, q); });
+                          [&](Library& lib) { return control::SetLamp(PortOf(lib, channel), mode, w, v, q); });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Channel numbers, USB identities and the identity registers.
 #include "api/ExportFrame.h"
 #include "control/Identity.h"
+#include "core/ChannelIo.h"
 #include "core/Discovery.h"
 #include "core/Status.h"
 #include "zyrakusb.h"
@@ -29,7 +30,7 @@ extern "C" {
 
 ZYRAK_API int32_t ZYRAK_CALL GetChannelNo(int32_t* number, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(number),
-                 [&](Library& lib) { return control::GetChannelNo(lib, channel, *number); });
+                 [&](Library& lib) { return control::GetChannelNo(CommandPortOf(lib, channel), *number); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetChannelNo(uint32_t number, int32_t channel) {
@@ -53,8 +54,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetupChannel(int32_t, uint8_t* map) {
 }
 
 ZYRAK_API int32_t ZYRAK_CALL GetDeviceVIDPID(int32_t* vendorId, int32_t* productId, int32_t channel) {
-  return Command(channel, entry::kFull, NonNull(vendorId, productId),
-                 [&](Library& lib) { return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? 1 : -1; });
+  return Command(channel, entry::kFull, NonNull(vendorId, productId), [&](Library& lib) {
+    return control::ReadIdRegisters(CommandPortOf(lib, channel), *vendorId, *productId) ? 1 : -1;
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL SetDeviceVIDPID(int32_t vendorId, int32_t productId, int32_t channel) {
@@ -67,7 +69,7 @@ ZYRAK_API int32_t ZYRAK_CALL SetDeviceVIDPID(int32_t vendorId, int32_t productId
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(vendorId, productId), [&](Library& lib) {
-    return control::ReadIdRegisters(lib, channel, *vendorId, *productId) ? lib.lastStatus : -1;
+    return control::ReadIdRegisters(CommandPortOf(lib, channel), *vendorId, *productId) ? lib.lastStatus : -1;
   });
 }
 
@@ -77,8 +79,9 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakWriteVIDPIDUSB(int32_t vendorId, int32_t produ
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteOldVIDPIDUSB(int32_t vendorId, int32_t productId, int32_t channel) {
-  return Command(channel, entry::kFull,
-                 [&](Library& lib) { return control::WriteOldVidPid(lib, channel, vendorId, productId); });
+  return Command(channel, entry::kFull, [&](Library& lib) {
+    return control::WriteOldVidPid(CommandPortOf(lib, channel), vendorId, productId);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_t* productId, int32_t channel) {
@@ -88,7 +91,7 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakReadVirtualVIDPIDUSB(int32_t* vendorId, int32_
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetParameters(uint8_t* buffer, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(buffer),
-                 [&](Library& lib) { return control::GetParameters(lib, channel, buffer); });
+                 [&](Library& lib) { return control::GetParameters(CommandPortOf(lib, channel), buffer); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoUnit(uint32_t* table) {
@@ -109,11 +112,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakGetInfoDevice(int32_t channel, int32_t* number
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakGetResetFlagUSB(int32_t* flag, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(flag),
-                 [&](Library& lib) { return control::GetResetFlag(lib, channel, *flag); });
+                 [&](Library& lib) { return control::GetResetFlag(CommandPortOf(lib, channel), *flag); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetResetFlagUSB(int32_t flag, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return control::SetResetFlag(lib, channel, flag); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return control::SetResetFlag(CommandPortOf(lib, channel), flag); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetDisableFlagUSB(int32_t channel) {
@@ -130,12 +134,12 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSendDataAgainUSB(int32_t channel) {
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceNo(int32_t* number, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(number),
-                 [&](Library& lib) { return control::ReadDeviceNo(lib, channel, true, *number); });
+                 [&](Library& lib) { return control::ReadDeviceNo(CommandPortOf(lib, channel), true, *number); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadDeviceGen(int32_t* value, int32_t channel) {
   return Command(channel, entry::kFull, NonNull(value),
-                 [&](Library& lib) { return control::ReadDeviceNo(lib, channel, false, *value); });
+                 [&](Library& lib) { return control::ReadDeviceNo(CommandPortOf(lib, channel), false, *value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakWriteDeviceNo(uint8_t number, int32_t channel) {

@@ -2,6 +2,7 @@
 // defect bitmap and ratio table in the instrument's memory.
 #include "acquire/LowNoiseSwitch.h"
 #include "api/ExportFrame.h"
+#include "core/ChannelIo.h"
 #include "zyrakusb.h"
 
 using namespace zyrak;
@@ -16,18 +17,21 @@ ZYRAK_API int32_t ZYRAK_CALL zyrakSetLowNoiseModeUSB(int32_t mode, int32_t chann
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetLowNoiseModeParaUSB(double ratio, uint32_t firstRow, uint32_t lastRow,
                                                          uint32_t rowOffset, int32_t channel) {
   return Command(channel, entry::kChannelOnly, [&](Library& lib) {
-    SetLowNoiseParameters(lib, channel, ratio, firstRow, lastRow, rowOffset);
+    SetLowNoiseParameters(RowOf(lib, channel), ratio, firstRow, lastRow, rowOffset);
     return channel;
   });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakSetLowNoiseCalibModeUSB(uint32_t value, int32_t channel) {
-  return Command(channel, entry::kFull, [&](Library& lib) { return SetLowNoiseCalibMode(lib, value, channel); });
+  return Command(channel, entry::kFull,
+                 [&](Library& lib) { return SetLowNoiseCalibMode(PortOf(lib, channel), lib.sharedPacket, value); });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakBitmap(uint8_t* bitmap, int32_t channel) {
-  return Command(channel, entry::kFull, NonNull(bitmap),
-                 [&](Library& lib) { return CopyDefectBitmap(lib, channel, bitmap); });
+  return Command(channel, entry::kFull, NonNull(bitmap), [&](Library& lib) {
+    const auto i = static_cast<size_t>(channel);
+    return CopyDefectBitmap(lib.channels[i], lib.acquire.lowNoise[i], bitmap);
+  });
 }
 
 ZYRAK_API int32_t ZYRAK_CALL zyrakReadCCDBitmapUSB(uint32_t, uint8_t* bitmap, int32_t count, int32_t channel) {

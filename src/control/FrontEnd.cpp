@@ -1,4 +1,3 @@
-#include "core/Status.h"
 #include "control/FrontEnd.h"
 
 #include <cstdio>
@@ -6,10 +5,12 @@
 #include <string>
 
 #include "acquire/IntegrationTime.h"
+#include "control/PacketSteps.h"
+#include "core/ChannelIo.h"
 #include "core/EntryFrame.h"
 #include "core/Library.h"
+#include "core/Status.h"
 #include "usb/ByteOrder.h"
-#include "core/ChannelIo.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -18,30 +19,17 @@ namespace {
 
 // The texts go into the packet as the instrument expects them: "%d" with the
 // caller's value, then CR LF.
-std::string Format(const char* fmt, int64_t v) {
+std::string FormatWide(const char* fmt, int64_t v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, fmt, static_cast<long long>(v));
   return buf;
 }
 
-// Holds SerialBusy for one text exchange and drops it however the exchange
-// ends (an exception included).
-class SerialBusyHold {
- public:
-  explicit SerialBusyHold(Library& lib) : lib_(lib) { lib_.serialBusy = 1; }
-  ~SerialBusyHold() { lib_.serialBusy = 0; }
-  SerialBusyHold(const SerialBusyHold&) = delete;
-  SerialBusyHold& operator=(const SerialBusyHold&) = delete;
-
- private:
-  Library& lib_;
-};
-
 // Steps 4 and 5 of the text frame: SerialBusy across the wait, the channel
 // check and the work.
 template <class F>
 int32_t UnderSerialBusy(Library& lib, int32_t ch, uint32_t waitMs, F&& work) {
-  SerialBusyHold hold(lib);
+  SerialBusyScope busy(lib.serialBusy);
   if (waitMs != 0) lib.clock->Sleep(waitMs);
   if (!ValidChannel(ch)) return status::kBadChannel;
   return work();
@@ -87,7 +75,7 @@ int32_t SetAB(Library& lib, int32_t ch, int32_t selector, uint32_t value, const 
   if (!InRange(value, 1, kABMax)) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 100, [&] {
     if (!ABSelector(selector)) return lib.lastStatus;
-    return Sent(Send(lib, ch, Format(fmt[selector], value)), lib.lastStatus);
+    return Sent(Send(lib, ch, FormatWide(fmt[selector], value)), lib.lastStatus);
   });
 }
 
@@ -103,7 +91,7 @@ int32_t GetAB(Library& lib, int32_t ch, int32_t selector, uint32_t& value, const
 int32_t SetGain(Library& lib, int32_t ch, uint32_t gain) {
   if (!InRange(gain, 1, 64)) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 500, [&] {
-    if (!Send(lib, ch, Format("sag%lld\r\n", gain), /*fullLength=*/true)) return kFailed;
+    if (!Send(lib, ch, FormatWide("sag%lld\r\n", gain), /*fullLength=*/true)) return kFailed;
     lib.clock->Sleep(100);
     return 1;
   });
@@ -111,9 +99,8 @@ int32_t SetGain(Library& lib, int32_t ch, uint32_t gain) {
 
 int32_t SetOffset(Library& lib, int32_t ch, uint32_t offset) {
   if (!InRange(offset, 1, 512)) return kOutOfRange;
-  return UnderSerialBusy(lib, ch, 500, [&] {
-    return Sent(Send(lib, ch, Format("sao%lld\r\n", offset)), lib.lastStatus);
-  });
+  return UnderSerialBusy(lib, ch, 500,
+                         [&] { return Sent(Send(lib, ch, FormatWide("sao%lld\r\n", offset)), lib.lastStatus); });
 }
 
 int32_t GetGain(Library& lib, int32_t ch, uint32_t& gain) {
@@ -150,7 +137,7 @@ int32_t SetInGaAsMode(Library& lib, int32_t ch, int32_t mode) {
   }
   if (mode != 0 && mode != 1) return kOutOfRange;
   return UnderSerialBusy(lib, ch, 250,
-                         [&] { return Sent(Send(lib, ch, Format("sdo%lld\r\n", mode)), lib.lastStatus); });
+                         [&] { return Sent(Send(lib, ch, FormatWide("sdo%lld\r\n", mode)), lib.lastStatus); });
 }
 
 int32_t GetInGaAsMode(Library& lib, int32_t ch, int32_t& mode) {
@@ -191,49 +178,49 @@ int32_t WriteValue(Library& lib, int32_t ch, int32_t selector, int32_t value) {
     lib.serialBusy = 0;
     return status::kBadChannel;
   }
-  return Sent(Send(lib, ch, Format(kValueSet[selector], value)), lib.lastStatus);
+  return Sent(Send(lib, ch, FormatWide(kValueSet[selector], value)), lib.lastStatus);
 }
 
-int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value) {
-  Packet& p = lib.CommandPacket(ch);
+int32_t SetGatedMode(CommandPort c, int32_t value) {
+  Packet& p = CommandPacket(c);
   p[0] = op::kGatedMode;
   const uint32_t v = static_cast<uint32_t>(value);
   // The big-endian dialects take all 32 bits, the little-endian one the low 16.
-  if (DialectOf(lib, ch).bigEndianIntegers) {
+  if (DialectOf(c.row).bigEndianIntegers) {
     PutBe32(&p[1], v);
   } else {
     PutLe16(&p[1], v);
   }
-  return Sent(SendPacket(lib, ch, p.data()), lib.lastStatus);
+  return Sent(SendPacket(c, p.data()), c.lastStatus);
 }
 
-int32_t SetOffsetTime(Library& lib, int32_t ch, uint8_t value) {
-  Packet& p = lib.CommandPacket(ch);
+int32_t SetOffsetTime(CommandPort c, uint8_t value) {
+  Packet& p = CommandPacket(c);
   p[0] = op::kWriteRegisters;
   p[1] = 11;  // the offset-time register
   p[2] = 1;
   p[3] = value;
-  return Sent(SendPacket(lib, ch, p.data()), lib.lastStatus);
+  return Sent(SendPacket(c, p.data()), c.lastStatus);
 }
 
 bool LampValuesValid(int32_t mode, int32_t w, int32_t v, int32_t q) {
   return mode >= 0 && mode <= 2 && w >= 10 && w <= 20 && v >= 1 && v <= 3000 && q >= 1 && q <= 10000;
 }
 
-int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, int32_t q) {
+int32_t SetLamp(ChannelPort port, int32_t mode, int32_t w, int32_t v, int32_t q) {
   if (!LampValuesValid(mode, w, v, q)) return status::kSerialBusy;
   // Fixed widths: the ranges above keep every text at its count (4, 5, 7, 8).
-  const std::string texts[] = {Format("M%01lld\r\n", mode), Format("W%02lld\r\n", w), Format("V%04lld\r\n", v),
-                               Format("Q%05lld\r\n", q)};
-  Packet& p = lib.CommandPacket(ch);
+  const std::string texts[] = {FormatWide("M%01lld\r\n", mode), FormatWide("W%02lld\r\n", w),
+                               FormatWide("V%04lld\r\n", v), FormatWide("Q%05lld\r\n", q)};
+  Packet& p = CommandPacket(port);
   for (size_t i = 0; i < 4; ++i) {
     BuildAsciiPacket(p.data(), op::kSetLamp, texts[i], /*fullLength=*/true);
     // A lamp setting that did not go out ends the sequence.
-    if (!SendPacket(lib, ch, p.data())) return kFailed;
-    if (i < 3) lib.clock->Sleep(500);
+    if (!SendPacket(port, p.data())) return kFailed;
+    if (i < 3) port.clock.Sleep(500);
   }
   const int32_t t = (w + v) * q + 20;
-  if (!acquire::SendIntegrationTime(lib, ch, t)) return kFailed;
+  if (!acquire::SendIntegrationTime(port, t)) return kFailed;
   return t;
 }
 

@@ -8,12 +8,18 @@
 // is cleared on every way out, so a failed exchange never leaves the text
 // exports answering -99 for the rest of the process.
 //
+// The text functions take the Library and the channel number, since the
+// channel is tested only after the wait, with SerialBusy already held: there
+// is no port before that. The binary settings take the channel's port.
+//
 // A query whose answer never comes returns -1 and leaves its output alone: the
 // packet would otherwise still hold the query itself and parse as 0.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "core/ChannelPort.h"
 
 namespace zyrak {
 class Library;
@@ -56,11 +62,11 @@ int32_t ReadValue(Library& lib, int32_t ch, int32_t selector, int32_t& value);
 int32_t WriteValue(Library& lib, int32_t ch, int32_t selector, int32_t value);
 
 // Binary settings; the channel is valid.
-int32_t SetGatedMode(Library& lib, int32_t ch, int32_t value);
-int32_t SetOffsetTime(Library& lib, int32_t ch, uint8_t value);
+int32_t SetGatedMode(CommandPort c, int32_t value);
+int32_t SetOffsetTime(CommandPort c, uint8_t value);
 // The four ranges are checked first (-99 for any outside); then four packets
 // 500 ms apart and the integration time (w + v) * q + 20, which is returned.
 bool LampValuesValid(int32_t mode, int32_t w, int32_t v, int32_t q);
-int32_t SetLamp(Library& lib, int32_t ch, int32_t mode, int32_t w, int32_t v, int32_t q);
+int32_t SetLamp(ChannelPort port, int32_t mode, int32_t w, int32_t v, int32_t q);
 
 }  // namespace zyrak::control

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "control/PacketSteps.h"
+#include "core/ChannelIo.h"
 #include "core/Discovery.h"
 #include "core/Library.h"
-#include "control/PacketSteps.h"
 #include "core/Status.h"
 #include "eeprom/IdentityRegisters.h"
 #include "usb/ByteOrder.h"
@@ -43,12 +44,12 @@ int32_t Watched(Library& lib, int32_t ch, int32_t value, F&& call) {
 
 }  // namespace
 
-int32_t GetChannelNo(Library& lib, int32_t ch, int32_t& number) {
+int32_t GetChannelNo(CommandPort c, int32_t& number) {
   // An instrument with an identity block keeps the number there; the others
   // answer the device-number query (which every type understands).
-  const bool inBlock = DialectOf(lib, ch).codeStore == CodeStore::kIdentityBlock;
-  uint8_t* p = SharedPacket(lib, inBlock ? op::kReadIdentity : op::kGetChannelNo);
-  if (!Ask(lib, ch, p)) return status::kFailed;
+  const bool inBlock = DialectOf(c.row).codeStore == CodeStore::kIdentityBlock;
+  uint8_t* p = SharedPacket(c.shared, inBlock ? op::kReadIdentity : op::kGetChannelNo);
+  if (!Ask(c, p)) return status::kFailed;
   number = p[kNumberByte];
   return number;
 }
@@ -57,7 +58,7 @@ int32_t SetChannelNo(Library& lib, int32_t ch, uint32_t number) {
   // An instrument that does not answer is not asked to change: the user is
   // not even asked.
   int32_t current = 0;
-  if (GetChannelNo(lib, ch, current) < 0) return status::kFailed;
+  if (GetChannelNo(CommandPortOf(lib, ch), current) < 0) return status::kFailed;
   if (!lib.ui.Confirm("The Channel number will be changed!")) return static_cast<int32_t>(number);
   uint8_t* p = SharedPacket(lib, op::kSetChannelNo);
   p[1] = static_cast<uint8_t>(number);
@@ -99,16 +100,16 @@ int32_t SetupChannels(Library& lib, uint8_t* map) {
   return 1;
 }
 
-bool ReadIdRegisters(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
-  uint8_t* p = SharedPacket(lib, op::kReadRegisters);
-  if (!Ask(lib, ch, p)) return false;
+bool ReadIdRegisters(CommandPort c, int32_t& vendorId, int32_t& productId) {
+  uint8_t* p = SharedPacket(c.shared, op::kReadRegisters);
+  if (!Ask(c, p)) return false;
   vendorId = GetLe16(p + 1);
   productId = GetLe16(p + 3);
   return true;
 }
 
-void BuildIdHeader(Library& lib, uint8_t marker, int32_t vendorId, int32_t productId) {
-  uint8_t* p = SharedPacket(lib, op::kWriteRegisters);
+void BuildIdHeader(Packet& shared, uint8_t marker, int32_t vendorId, int32_t productId) {
+  uint8_t* p = SharedPacket(shared, op::kWriteRegisters);
   p[1] = 0;
   p[2] = 8;
   p[3] = marker;
@@ -121,7 +122,7 @@ void BuildIdHeader(Library& lib, uint8_t marker, int32_t vendorId, int32_t produ
 
 int32_t SetDeviceVidPid(Library& lib, int32_t ch, int32_t productId) {
   if (!lib.ui.Confirm("The VID and PID will be changed!")) return productId;
-  BuildIdHeader(lib, 0xC0, kInstrumentVendorId, productId);
+  BuildIdHeader(lib.sharedPacket, 0xC0, kInstrumentVendorId, productId);
   return Send(lib, ch, lib.sharedPacket.data()) ? productId : status::kFailed;
 }
 
@@ -135,14 +136,14 @@ int32_t WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
   return Watched(lib, ch, lib.lastStatus, [&] { eeprom::WriteDeviceNo(lib, ch, number); });
 }
 
-int32_t WriteOldVidPid(Library& lib, int32_t ch, int32_t vendorId, int32_t productId) {
-  BuildIdHeader(lib, 0xA0, vendorId, productId);
-  return Send(lib, ch, lib.sharedPacket.data()) ? lib.lastStatus : status::kFailed;
+int32_t WriteOldVidPid(CommandPort c, int32_t vendorId, int32_t productId) {
+  BuildIdHeader(c.shared, 0xA0, vendorId, productId);
+  return Send(c, c.shared.data()) ? c.lastStatus : status::kFailed;
 }
 
-int32_t GetParameters(Library& lib, int32_t ch, uint8_t* buffer) {
-  uint8_t* p = SharedPacket(lib, op::kGetParameters);
-  if (!Ask(lib, ch, p)) return status::kFailed;
+int32_t GetParameters(CommandPort c, uint8_t* buffer) {
+  uint8_t* p = SharedPacket(c.shared, op::kGetParameters);
+  if (!Ask(c, p)) return status::kFailed;
   std::copy(p, p + kParameterBytes, buffer);
   return 1;
 }
@@ -155,7 +156,7 @@ int32_t GetInfoUnit(Library& lib, uint32_t* table) {
     if (!HasInstrument(lib, i)) continue;
     int32_t vendorId = 0;
     int32_t productId = 0;
-    if (!ReadIdRegisters(lib, i, vendorId, productId)) return status::kFailed;
+    if (!ReadIdRegisters(CommandPortOf(lib, i), vendorId, productId)) return status::kFailed;
     ids[static_cast<size_t>(i)] = static_cast<uint32_t>(vendorId) * 65536U + static_cast<uint32_t>(productId);
   }
   std::copy(ids.begin(), ids.end(), table);
@@ -165,8 +166,9 @@ int32_t GetInfoUnit(Library& lib, uint32_t* table) {
 int32_t GetInfoDevice(Library& lib, int32_t ch, const DeviceInfo& out) {
   // Everything is asked first; the outputs change only when all of it came.
   int32_t vendorId = 0, productId = 0, number = 0;
-  if (!ReadIdRegisters(lib, ch, vendorId, productId)) return status::kFailed;
-  if (GetChannelNo(lib, ch, number) < 0) return status::kFailed;
+  const CommandPort port = CommandPortOf(lib, ch);
+  if (!ReadIdRegisters(port, vendorId, productId)) return status::kFailed;
+  if (GetChannelNo(port, number) < 0) return status::kFailed;
   *out.vendorId = vendorId;
   *out.productId = productId;
   *out.number = number;
@@ -178,17 +180,17 @@ int32_t GetInfoDevice(Library& lib, int32_t ch, const DeviceInfo& out) {
   return 1;
 }
 
-int32_t GetResetFlag(Library& lib, int32_t ch, int32_t& flag) {
-  uint8_t* p = SharedPacket(lib, op::kGetResetFlag);
-  if (!Ask(lib, ch, p)) return status::kFailed;
+int32_t GetResetFlag(CommandPort c, int32_t& flag) {
+  uint8_t* p = SharedPacket(c.shared, op::kGetResetFlag);
+  if (!Ask(c, p)) return status::kFailed;
   flag = p[0];
   return flag;
 }
 
-int32_t SetResetFlag(Library& lib, int32_t ch, int32_t flag) {
-  uint8_t* p = SharedPacket(lib, op::kSetResetFlag);
+int32_t SetResetFlag(CommandPort c, int32_t flag) {
+  uint8_t* p = SharedPacket(c.shared, op::kSetResetFlag);
   p[1] = static_cast<uint8_t>(flag);
-  return Send(lib, ch, p) ? flag : status::kFailed;
+  return Send(c, p) ? flag : status::kFailed;
 }
 
 int32_t SendDataAgain(Library& lib, int32_t ch) {
@@ -199,12 +201,12 @@ int32_t SendDataAgain(Library& lib, int32_t ch) {
   return sent ? 1 : status::kFailed;
 }
 
-int32_t ReadDeviceNo(Library& lib, int32_t ch, bool presetNo, int32_t& number) {
-  uint8_t* p = SharedPacket(lib, op::kGetChannelNo);
+int32_t ReadDeviceNo(CommandPort c, bool presetNo, int32_t& number) {
+  uint8_t* p = SharedPacket(c.shared, op::kGetChannelNo);
   if (presetNo) p[kNumberByte] = kDefaultChannelNo;
-  if (!Ask(lib, ch, p)) return status::kFailed;
+  if (!Ask(c, p)) return status::kFailed;
   number = p[kNumberByte];
-  return lib.lastStatus;
+  return c.lastStatus;
 }
 
 }  // namespace zyrak::control

@@ -13,6 +13,10 @@
 
 namespace zyrak::control {
 
+LaserPort LaserPortOf(Library& lib, int32_t ch) {
+  return LaserPort{{PortOf(lib, ch)}, lib.laserPacket, lib.sharedPacket, lib.control.frontEnd};
+}
+
 namespace {
 
 constexpr int32_t kFailed = -1;
@@ -27,66 +31,66 @@ constexpr uint8_t kControlRegister = 25;
 constexpr uint8_t kAdcSelect[] = {2, 3, 4, 5, 1};
 constexpr uint8_t kAdcHigh[] = {8, 9, 10, 11, 7};
 
-bool IsBoardType(Library& lib, int32_t ch) { return DialectOf(lib, ch).laserBoard; }
+bool IsBoardType(const ChannelRow& row) { return DialectOf(row).laserBoard; }
 
 // Opcode 16 into the laser packet; false when no answer came.
-bool ReadParameters(Library& lib, int32_t ch, uint8_t address) {
-  Packet& p = lib.laserPacket;
+bool ReadParameters(LaserPort c, uint8_t address) {
+  Packet& p = c.laser;
   p[0] = op::kReadRegisters;
   p[1] = address;
-  return AskPacket(lib, ch, p.data());
+  return AskPacket(c, p.data());
 }
 
 // False when the packet did not go out.
-bool WriteParameters(Library& lib, int32_t ch, uint8_t address, const uint8_t* data, uint8_t count) {
-  Packet& p = lib.laserPacket;
+bool WriteParameters(LaserPort c, uint8_t address, const uint8_t* data, uint8_t count) {
+  Packet& p = c.laser;
   p[0] = op::kWriteRegisters;
   p[1] = address;
   p[2] = count;
   std::memcpy(&p[3], data, count);
-  return SendPacket(lib, ch, p.data());
+  return SendPacket(c, p.data());
 }
 
-bool WriteWords(Library& lib, int32_t ch, uint8_t address, const uint16_t* words, size_t n) {
+bool WriteWords(LaserPort c, uint8_t address, const uint16_t* words, size_t n) {
   uint8_t bytes[16];
   for (size_t i = 0; i < n; ++i) PutBe16(&bytes[2 * i], words[i]);
-  return WriteParameters(lib, ch, address, bytes, static_cast<uint8_t>(2 * n));
+  return WriteParameters(c, address, bytes, static_cast<uint8_t>(2 * n));
 }
 
 // The identity block into the shared packet (opcode 12); false when the
 // request did not go out or no answer came, so a stale packet is never taken
 // for the block.
-bool FetchIdentity(Library& lib, int32_t ch) {
-  Packet& p = lib.sharedPacket;
+bool FetchIdentity(LaserPort c) {
+  Packet& p = c.shared;
   p[0] = op::kReadIdentity;
-  return AskPacket(lib, ch, p.data());
+  return AskPacket(c, p.data());
 }
 
 // The shared packet back as the identity block (opcode 13); false when it did
 // not go out.
-bool StoreIdentity(Library& lib, int32_t ch) {
-  const TransferWatch watch(lib.channels[static_cast<size_t>(ch)].link);
-  eeprom::WriteIdentityBlock(lib, ch);
+bool StoreIdentity(LaserPort c) {
+  const TransferWatch watch(c.row.link);
+  eeprom::WriteIdentityBlock(c, c.shared);
   return !watch.Failed();
 }
 
 // Read, change bytes [at, at + 2n) to the words, send back as opcode 13.
-int32_t PatchIdentityWords(Library& lib, int32_t ch, size_t at, const uint16_t* words, size_t n) {
-  if (!FetchIdentity(lib, ch)) return kFailed;
-  for (size_t i = 0; i < n; ++i) PutBe16(&lib.sharedPacket[at + 2 * i], words[i]);
-  return StoreIdentity(lib, ch) ? 1 : kFailed;
+int32_t PatchIdentityWords(LaserPort c, size_t at, const uint16_t* words, size_t n) {
+  if (!FetchIdentity(c)) return kFailed;
+  for (size_t i = 0; i < n; ++i) PutBe16(&c.shared[at + 2 * i], words[i]);
+  return StoreIdentity(c) ? 1 : kFailed;
 }
 
-int32_t WriteWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, const uint16_t* words, size_t n) {
-  if (IsBoardType(lib, ch)) return WriteWords(lib, ch, address, words, n) ? 1 : kFailed;
-  return PatchIdentityWords(lib, ch, idAt, words, n);
+int32_t WriteWordsEither(LaserPort c, uint8_t address, size_t idAt, const uint16_t* words, size_t n) {
+  if (IsBoardType(c.row)) return WriteWords(c, address, words, n) ? 1 : kFailed;
+  return PatchIdentityWords(c, idAt, words, n);
 }
 
 // Reads n words from the board's parameters or the identity block.
-bool ReadWordsEither(Library& lib, int32_t ch, uint8_t address, size_t idAt, uint16_t* words, size_t n) {
-  const bool board = IsBoardType(lib, ch);
-  if (!(board ? ReadParameters(lib, ch, address) : FetchIdentity(lib, ch))) return false;
-  const uint8_t* src = board ? lib.laserPacket.data() : lib.sharedPacket.data() + idAt;
+bool ReadWordsEither(LaserPort c, uint8_t address, size_t idAt, uint16_t* words, size_t n) {
+  const bool board = IsBoardType(c.row);
+  if (!(board ? ReadParameters(c, address) : FetchIdentity(c))) return false;
+  const uint8_t* src = board ? c.laser.data() : c.shared.data() + idAt;
   for (size_t i = 0; i < n; ++i) words[i] = GetBe16(src + 2 * i);
   return true;
 }
@@ -96,13 +100,13 @@ bool EmptyBlock(const Packet& a) { return std::all_of(a.begin() + 1, a.end(), []
 
 // Register access: byte 1 is 1 for a read, 0 for a write. False when the
 // packet did not go out.
-bool SendRegisterPacket(Library& lib, int32_t ch, Board b, uint8_t read, uint8_t reg, uint8_t value) {
-  Packet& p = lib.laserPacket;
+bool SendRegisterPacket(LaserPort c, Board b, uint8_t read, uint8_t reg, uint8_t value) {
+  Packet& p = c.laser;
   p[0] = static_cast<uint8_t>(b);
   p[1] = read;
   p[2] = reg;
   p[3] = value;
-  return SendPacket(lib, ch, p.data());
+  return SendPacket(c, p.data());
 }
 
 struct Thermistor {
@@ -117,47 +121,43 @@ constexpr Thermistor kThermistor[] = {
 
 }  // namespace
 
-int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value) {
-  if (!SendRegisterPacket(lib, ch, b, 1, reg, value)) return kFailed;
-  Packet& p = lib.laserPacket;
-  if (ExchangePacket(lib, ch, p.data(), kFromInstrument) < 1) return kFailed;
+int32_t RegisterRead(LaserPort c, Board b, uint8_t reg, uint8_t& value) {
+  if (!SendRegisterPacket(c, b, 1, reg, value)) return kFailed;
+  Packet& p = c.laser;
+  if (ExchangePacket(c, p.data(), kFromInstrument) < 1) return kFailed;
   value = p[0];
   return 1;
 }
 
-bool RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value) {
-  return SendRegisterPacket(lib, ch, b, 0, reg, value);
-}
+bool RegisterWrite(LaserPort c, Board b, uint8_t reg, uint8_t value) { return SendRegisterPacket(c, b, 0, reg, value); }
 
-bool InitializeBoard(Library& lib, int32_t ch, Board b) {
-  if (!ValidChannel(ch) || !IsBoardType(lib, ch)) return true;
-  FrontEndState& s = lib.control.frontEnd;
+bool InitializeBoard(LaserPort c, Board b) {
+  if (!IsBoardType(c.row)) return true;
+  FrontEndState& s = c.board;
   s.controlShadow = 0;
   const uint8_t writes[][2] = {{24, 9}, {26, 11}, {27, 0}, {28, 48}, {kControlRegister, 21}};
   for (const auto& w : writes) {
     // The board is set up in this order or not at all.
-    if (!RegisterWrite(lib, ch, b, w[0], w[1])) return false;
+    if (!RegisterWrite(c, b, w[0], w[1])) return false;
     if (w[0] == kControlRegister) s.controlShadow = w[1];
-    lib.clock->Sleep(100);
+    c.clock.Sleep(100);
   }
   return true;
 }
 
-int32_t ReadPower(Library& lib, int32_t ch, LaserPower& out) {
+int32_t ReadPower(LaserPort c, LaserPower& out) {
   uint16_t w[4];
-  if (!ReadWordsEither(lib, ch, kParamRange, kIdRange, w, 4)) return kFailed;
+  if (!ReadWordsEither(c, kParamRange, kIdRange, w, 4)) return kFailed;
   out = {w[0], w[1], w[2], w[3]};
   return 1;
 }
 
-int32_t WriteRange(Library& lib, int32_t ch, uint16_t low, uint16_t high) {
+int32_t WriteRange(LaserPort c, uint16_t low, uint16_t high) {
   const uint16_t w[] = {low, high};
-  return WriteWordsEither(lib, ch, kParamRange, kIdRange, w, 2);
+  return WriteWordsEither(c, kParamRange, kIdRange, w, 2);
 }
-int32_t WritePower(Library& lib, int32_t ch, uint16_t power) {
-  return WriteWordsEither(lib, ch, kParamPower, kIdPower, &power, 1);
-}
-int32_t WriteIoWord(Library& lib, int32_t ch, uint16_t io) { return WriteWordsEither(lib, ch, kParamIo, kIdIo, &io, 1); }
+int32_t WritePower(LaserPort c, uint16_t power) { return WriteWordsEither(c, kParamPower, kIdPower, &power, 1); }
+int32_t WriteIoWord(LaserPort c, uint16_t io) { return WriteWordsEither(c, kParamIo, kIdIo, &io, 1); }
 
 double ThermistorCelsius(uint32_t count) {
   if (count == 0) return -273.0;  // no voltage: resistance beyond every range
@@ -172,18 +172,18 @@ double ThermistorCelsius(uint32_t count) {
   return -273.0;
 }
 
-int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value) {
+int32_t ReadAdc(LaserPort c, Board b, int32_t input, uint32_t& raw, double& value) {
   if (input < 1 || input > 5) return 1;
   const size_t i = static_cast<size_t>(input - 1);
-  FrontEndState& s = lib.control.frontEnd;
+  FrontEndState& s = c.board;
   // The shadow follows the register only when the register took the select.
   const uint8_t control = static_cast<uint8_t>((s.controlShadow & 0xF8) | kAdcSelect[i]);
-  if (!RegisterWrite(lib, ch, b, kControlRegister, control)) return kFailed;
+  if (!RegisterWrite(c, b, kControlRegister, control)) return kFailed;
   s.controlShadow = control;
-  lib.clock->Sleep(20);
+  c.clock.Sleep(20);
   uint8_t low = 0, high = 0;
-  if (RegisterRead(lib, ch, b, input == 5 ? 3 : 4, low) < 1) return kFailed;
-  if (RegisterRead(lib, ch, b, kAdcHigh[i], high) < 1) return kFailed;
+  if (RegisterRead(c, b, input == 5 ? 3 : 4, low) < 1) return kFailed;
+  if (RegisterRead(c, b, kAdcHigh[i], high) < 1) return kFailed;
   raw = high * 4u + (input == 5 ? 0u : (low >> (2 * i)) & 3u);
   if (input <= 2) value = ThermistorCelsius(raw);
   if (input == 3) value = SupplyVolts(raw);
@@ -191,56 +191,56 @@ int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw,
   return 1;
 }
 
-bool WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value) {
+bool WriteDac(LaserPort c, Board b, int32_t output, int32_t value) {
   if (output < 1 || output > 4) return true;
   const uint8_t reg = static_cast<uint8_t>(16 + 2 * (output - 1));
   const uint32_t v = static_cast<uint32_t>(value);
-  return RegisterWrite(lib, ch, b, reg, static_cast<uint8_t>(v * 16)) &&  // low 4 bits in the upper nibble
-         RegisterWrite(lib, ch, b, static_cast<uint8_t>(reg + 1), static_cast<uint8_t>(v >> 4));
+  return RegisterWrite(c, b, reg, static_cast<uint8_t>(v * 16)) &&  // low 4 bits in the upper nibble
+         RegisterWrite(c, b, static_cast<uint8_t>(reg + 1), static_cast<uint8_t>(v >> 4));
 }
 
-int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit) {
-  if (!IsBoardType(lib, ch)) return 1;
+int32_t GetPortLine(const ChannelRow& row, const FrontEndState& board, int32_t line, int32_t& bit) {
+  if (!IsBoardType(row)) return 1;
   if (line < 1 || line > 4) return kFailed;
-  bit = (lib.control.frontEnd.portByte >> (4 - line)) & 1;
+  bit = (board.portByte >> (4 - line)) & 1;
   return 1;
 }
 
-int32_t SetPortLine(Library& lib, int32_t ch, int32_t line, int32_t state) {
-  if (!IsBoardType(lib, ch)) return 1;
+int32_t SetPortLine(const ChannelRow& row, FrontEndState& board, int32_t line, int32_t state) {
+  if (!IsBoardType(row)) return 1;
   if (line < 1 || line > 4) return kFailed;
   // The port operation (3 for on, 4 for off) has no transfer: only the
   // library's copy of the port byte changes.
-  if (state >= 0) lib.control.frontEnd.portByte ^= static_cast<uint8_t>(0x80 >> (line - 1));
+  if (state >= 0) board.portByte ^= static_cast<uint8_t>(0x80 >> (line - 1));
   return 1;
 }
 
-int32_t ReadCalibration(Library& lib, int32_t ch, uint16_t (&first)[4], uint16_t (&second)[4]) {
+int32_t ReadCalibration(LaserPort c, uint16_t (&first)[4], uint16_t (&second)[4]) {
   uint16_t w[8];
-  if (!ReadWordsEither(lib, ch, kParamCal, kIdCal, w, 8)) return kFailed;
+  if (!ReadWordsEither(c, kParamCal, kIdCal, w, 8)) return kFailed;
   std::copy(w, w + 4, first);
   std::copy(w + 4, w + 8, second);
   return 1;
 }
 
-int32_t WriteCalibration(Library& lib, int32_t ch, const uint16_t (&first)[4], const uint16_t (&second)[4]) {
+int32_t WriteCalibration(LaserPort c, const uint16_t (&first)[4], const uint16_t (&second)[4]) {
   uint16_t w[8];
   std::copy(first, first + 4, w);
   std::copy(second, second + 4, w + 4);
-  return WriteWordsEither(lib, ch, kParamCal, kIdCal, w, 8);
+  return WriteWordsEither(c, kParamCal, kIdCal, w, 8);
 }
 
-int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
+int32_t ReadEmissionTime(LaserPort c, uint32_t& seconds) {
   uint32_t s, m, h, d;
-  const bool board = IsBoardType(lib, ch);
+  const bool board = IsBoardType(c.row);
   if (board) {
-    if (!ReadParameters(lib, ch, kParamTimeSmh)) return kFailed;
-    s = lib.laserPacket[0], m = lib.laserPacket[1], h = lib.laserPacket[2];
-    if (!ReadParameters(lib, ch, kParamTimeDays)) return kFailed;
-    d = GetBe16(&lib.laserPacket[0]);
+    if (!ReadParameters(c, kParamTimeSmh)) return kFailed;
+    s = c.laser[0], m = c.laser[1], h = c.laser[2];
+    if (!ReadParameters(c, kParamTimeDays)) return kFailed;
+    d = GetBe16(&c.laser[0]);
   } else {
-    if (!FetchIdentity(lib, ch)) return kFailed;
-    const Packet& p = lib.sharedPacket;
+    if (!FetchIdentity(c)) return kFailed;
+    const Packet& p = c.shared;
     s = p[kIdTime], m = p[kIdTime + 1], h = p[kIdTime + 2], d = GetBe16(&p[kIdTime + 3]);
   }
   // 64-bit sum: with up to 65,535 days the 32-bit total of the stored fields
@@ -254,17 +254,17 @@ int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds) {
   const uint8_t zeros[5] = {};
   bool cleared = false;
   if (board) {
-    cleared = WriteParameters(lib, ch, kParamTimeSmh, zeros, 3) && WriteParameters(lib, ch, kParamTimeDays, zeros, 2);
+    cleared = WriteParameters(c, kParamTimeSmh, zeros, 3) && WriteParameters(c, kParamTimeDays, zeros, 2);
   } else {
-    std::memcpy(&lib.sharedPacket[kIdTime], zeros, 5);
-    cleared = StoreIdentity(lib, ch);
+    std::memcpy(&c.shared[kIdTime], zeros, 5);
+    cleared = StoreIdentity(c);
   }
   if (!cleared) return kFailed;
   seconds = 0;
   return 1;
 }
 
-int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
+int32_t WriteEmissionTime(LaserPort c, int32_t seconds) {
   if (seconds < 0) return status::kRefused;
   const uint32_t d = static_cast<uint32_t>(seconds) / 86400;
   uint32_t rest = static_cast<uint32_t>(seconds) % 86400;
@@ -272,32 +272,31 @@ int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds) {
   rest %= 3600;
   const uint8_t smhd[5] = {static_cast<uint8_t>(rest % 60), static_cast<uint8_t>(rest / 60), h,
                            static_cast<uint8_t>(d >> 8), static_cast<uint8_t>(d)};
-  if (IsBoardType(lib, ch)) {
-    const bool sent =
-        WriteParameters(lib, ch, kParamTimeSmh, smhd, 3) && WriteParameters(lib, ch, kParamTimeDays, smhd + 3, 2);
+  if (IsBoardType(c.row)) {
+    const bool sent = WriteParameters(c, kParamTimeSmh, smhd, 3) && WriteParameters(c, kParamTimeDays, smhd + 3, 2);
     return sent ? 1 : kFailed;
   }
   // A guarded read-modify-write: the block carries the instrument's identity,
   // so it is written only from a copy that reads the same every time.
-  ChannelRow& row = lib.channels[static_cast<size_t>(ch)];
+  ChannelRow& row = c.row;
   if (row.laserBlock == nullptr) row.laserBlock = std::make_unique<std::array<uint8_t, 64>>();
   std::array<uint8_t, 64>& copy = *row.laserBlock;
   // Up to three reads for a block that is not empty; a read that gets no
   // answer at all ends it (another would only wait as long again).
   bool got = false;
   for (int i = 0; i < 3 && !got; ++i) {
-    if (!FetchIdentity(lib, ch)) return kFailed;
-    got = !EmptyBlock(lib.sharedPacket);
+    if (!FetchIdentity(c)) return kFailed;
+    got = !EmptyBlock(c.shared);
   }
   if (!got) return kFailed;
-  copy = lib.sharedPacket;
+  copy = c.shared;
   for (int i = 0; i < 3; ++i)
-    if (!FetchIdentity(lib, ch) || !SameBlock(lib.sharedPacket, copy)) return kFailed;
+    if (!FetchIdentity(c) || !SameBlock(c.shared, copy)) return kFailed;
   if (GetBe16(&copy[kIdRangeHigh]) == 0) return kFailed;
   std::memcpy(&copy[kIdTime], smhd, 5);
   for (int i = 0; i < 3; ++i) {
-    lib.sharedPacket = copy;
-    if (StoreIdentity(lib, ch) && FetchIdentity(lib, ch) && SameBlock(lib.sharedPacket, copy)) return 1;
+    c.shared = copy;
+    if (StoreIdentity(c) && FetchIdentity(c) && SameBlock(c.shared, copy)) return 1;
   }
   return kFailed;
 }

@@ -17,31 +17,47 @@
 
 #include <cstdint>
 
+#include "core/ChannelPort.h"
+#include "core/FrontEndState.h"
+
 namespace zyrak {
 class Library;
 }
 
 namespace zyrak::control {
 
+// What the laser-controller commands reach: the channel's port, the laser
+// packet the board's registers and parameters travel in, the shared packet
+// the identity block travels in, and the board's remembered control and port
+// bytes (one copy for the whole library).
+struct LaserPort : ChannelPort {
+  Packet& laser;
+  Packet& shared;
+  FrontEndState& board;
+};
+
+// The laser port of a channel of the table (the channel is valid).
+LaserPort LaserPortOf(Library& lib, int32_t ch);
+
 enum class Board : uint8_t { First = 211, Second = 214 };
 
 // Register read (into `value`) or write (of `value`). -1 when a read gets no
 // answer; the write is false when its packet did not go out.
-int32_t RegisterRead(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t& value);
-bool RegisterWrite(Library& lib, int32_t ch, Board b, uint8_t reg, uint8_t value);
+int32_t RegisterRead(LaserPort c, Board b, uint8_t reg, uint8_t& value);
+bool RegisterWrite(LaserPort c, Board b, uint8_t reg, uint8_t value);
 
 // Registers 24, 26, 27, 28, then the control register 25, 100 ms after each;
 // false at the first write that did not go out. Nothing (true) on instruments
-// other than UsbType 2, or for a channel outside the table.
-bool InitializeBoard(Library& lib, int32_t ch, Board b);
+// other than UsbType 2.
+bool InitializeBoard(LaserPort c, Board b);
 
 struct LaserPower {
   uint16_t rangeLow = 0, rangeHigh = 0, power = 0, ioWord = 0;
 };
-int32_t ReadPower(Library& lib, int32_t ch, LaserPower& out);
-int32_t WriteRange(Library& lib, int32_t ch, uint16_t low, uint16_t high);
-int32_t WritePower(Library& lib, int32_t ch, uint16_t power);
-int32_t WriteIoWord(Library& lib, int32_t ch, uint16_t io);
+int32_t ReadPower(LaserPort c, LaserPower& out);
+int32_t WriteRange(LaserPort c, uint16_t low, uint16_t high);
+int32_t WritePower(LaserPort c, uint16_t power);
+int32_t WriteIoWord(LaserPort c, uint16_t io);
 
 // Degrees Celsius of a board thermistor from its 10-bit count; -273 outside
 // the table's resistance range.
@@ -53,25 +69,25 @@ inline double SupplyVolts(uint32_t count) { return 11.6 - count * 22.8 / 1024; }
 // inputs 1..4. Instruments other than UsbType 2 are not handled here. -1
 // (outputs untouched) when the select did not go out or a register read got
 // no answer.
-int32_t ReadAdc(Library& lib, int32_t ch, Board b, int32_t input, uint32_t& raw, double& value);
+int32_t ReadAdc(LaserPort c, Board b, int32_t input, uint32_t& raw, double& value);
 // Output 1..4 (others: nothing, true) on UsbType 2; false when a register
 // write did not go out.
-bool WriteDac(Library& lib, int32_t ch, Board b, int32_t output, int32_t value);
+bool WriteDac(LaserPort c, Board b, int32_t output, int32_t value);
 
 // Port lines 1..4 of the inert port byte.
-int32_t GetPortLine(Library& lib, int32_t ch, int32_t line, int32_t& bit);
-int32_t SetPortLine(Library& lib, int32_t ch, int32_t line, int32_t state);
+int32_t GetPortLine(const ChannelRow& row, const FrontEndState& board, int32_t line, int32_t& bit);
+int32_t SetPortLine(const ChannelRow& row, FrontEndState& board, int32_t line, int32_t state);
 
-int32_t ReadCalibration(Library& lib, int32_t ch, uint16_t (&first)[4], uint16_t (&second)[4]);
-int32_t WriteCalibration(Library& lib, int32_t ch, const uint16_t (&first)[4], const uint16_t (&second)[4]);
+int32_t ReadCalibration(LaserPort c, uint16_t (&first)[4], uint16_t (&second)[4]);
+int32_t WriteCalibration(LaserPort c, const uint16_t (&first)[4], const uint16_t (&second)[4]);
 
 // Seconds as stored (seconds, minutes, hours, days). A stored time with
 // seconds or minutes above 60, hours above 24, or a total beyond 32 bits
 // signed is cleared and reads 0.
-int32_t ReadEmissionTime(Library& lib, int32_t ch, uint32_t& seconds);
+int32_t ReadEmissionTime(LaserPort c, uint32_t& seconds);
 // Negative seconds: -2. On instruments other than UsbType 2 the identity block
 // is written only after it reads the same three times and holds a range, and
 // the write is verified by reading back (-1 when any of that fails).
-int32_t WriteEmissionTime(Library& lib, int32_t ch, int32_t seconds);
+int32_t WriteEmissionTime(LaserPort c, int32_t seconds);
 
 }  // namespace zyrak::control

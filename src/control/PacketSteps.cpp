@@ -2,48 +2,50 @@
 
 #include <cstdio>
 
-#include "core/Library.h"
 #include "core/ChannelIo.h"
+#include "core/Library.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
 
-ChannelRow& Row(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
-
-uint8_t* ChannelPacket(Library& lib, int32_t ch, uint8_t opcode) {
-  Packet& p = lib.CommandPacket(ch);
+uint8_t* ChannelPacket(ChannelPort port, uint8_t opcode) {
+  Packet& p = CommandPacket(port);
   p.fill(0);
   p[0] = opcode;
   return p.data();
 }
 
-uint8_t* SharedPacket(Library& lib, uint8_t opcode) {
-  lib.sharedPacket.fill(0);
-  lib.sharedPacket[0] = opcode;
-  return lib.sharedPacket.data();
+uint8_t* SharedPacket(Packet& shared, uint8_t opcode) {
+  shared.fill(0);
+  shared[0] = opcode;
+  return shared.data();
 }
 
+uint8_t* SharedPacket(Library& lib, uint8_t opcode) { return SharedPacket(lib.sharedPacket, opcode); }
+
+bool Send(ChannelPort port, uint8_t* p) { return SendPacket(port, p); }
 bool Send(Library& lib, int32_t ch, uint8_t* p) { return SendPacket(lib, ch, p); }
 
-bool Receive(Library& lib, int32_t ch, uint8_t* p) { return ExchangePacket(lib, ch, p, kFromInstrument) >= 1; }
+bool Receive(ChannelPort port, uint8_t* p) { return ExchangePacket(port, p, kFromInstrument) >= 1; }
 
+bool Ask(ChannelPort port, uint8_t* p) { return AskPacket(port, p); }
 bool Ask(Library& lib, int32_t ch, uint8_t* p) { return AskPacket(lib, ch, p); }
 
-bool SendText(Library& lib, int32_t ch, std::string_view text, bool fullLength) {
-  lib.CommandPacket(ch).fill(0);
-  return SendAscii(lib, ch, text, fullLength);
+bool SendText(ChannelPort port, std::string_view text, bool fullLength) {
+  CommandPacket(port).fill(0);
+  return SendAscii(port, text, fullLength);
 }
 
-bool AskText(Library& lib, int32_t ch, std::string_view text, int32_t& value) {
-  Packet& p = lib.CommandPacket(ch);
+bool AskText(ChannelPort port, std::string_view text, int32_t& value) {
+  Packet& p = CommandPacket(port);
   p.fill(0);
   BuildAsciiPacket(p.data(), op::kAsciiQuery, text);
-  if (!Ask(lib, ch, p.data())) return false;
+  if (!Ask(port, p.data())) return false;
   value = DecimalAnswer(p.data());
   return true;
 }
 
-const uint8_t* ChannelAnswer(Library& lib, int32_t ch) { return lib.CommandPacket(ch).data(); }
+const uint8_t* ChannelAnswer(ChannelPort port) { return CommandPacket(port).data(); }
 
 std::string Format(const char* format, int32_t value) {
   char buf[32];
@@ -51,7 +53,7 @@ std::string Format(const char* format, int32_t value) {
   return buf;
 }
 
-SerialBusyScope::SerialBusyScope(Library& lib) : lib_(lib) { lib_.serialBusy = 1; }
-SerialBusyScope::~SerialBusyScope() { lib_.serialBusy = 0; }
+SerialBusyScope::SerialBusyScope(int32_t& serialBusy) : serialBusy_(serialBusy) { serialBusy_ = 1; }
+SerialBusyScope::~SerialBusyScope() { serialBusy_ = 0; }
 
 }  // namespace zyrak::control

@@ -4,10 +4,11 @@
 #include <array>
 
 #include "core/InputModes.h"
-#include "core/Library.h"
+#include "core/ChannelRow.h"
 #include "control/Lines.h"
 #include "control/PacketSteps.h"
 #include "core/Status.h"
+#include "platform/Clock.h"
 #include "usb/Opcodes.h"
 
 namespace zyrak::control {
@@ -43,31 +44,31 @@ constexpr std::array<std::array<std::array<const char*, 2>, 3>, 3> kText = {{
 
 }  // namespace
 
-int32_t ShutterControl(Library& lib, int32_t ch, int32_t first, int32_t second) {
-  const ChannelRow& row = Row(lib, ch);
+int32_t ShutterControl(CommandPort c, int32_t first, int32_t second) {
+  const ChannelRow& row = c.row;
   if (!DialectOf(row).shutterLines) return status::kFailed;
   const size_t a = static_cast<size_t>(Class(first));
   const size_t b = static_cast<size_t>(Class(second));
   if (IsSerialBridged(row.inputMode) || row.inputMode == 20) {
     // The bridge needs a pause before and between lines.
-    SerialBusyScope busy(lib);
-    lib.clock->Sleep(kTextLineWaitMs);
+    SerialBusyScope busy(c.serialBusy);
+    c.clock.Sleep(kTextLineWaitMs);
     bool sentOne = false;
     for (const char* text : kText[a][b]) {
       if (text == nullptr) continue;
-      if (sentOne) lib.clock->Sleep(kTextLineWaitMs);
+      if (sentOne) c.clock.Sleep(kTextLineWaitMs);
       // A line that did not go out ends the sequence: the next would act on
       // a shutter in an unknown state.
-      if (!SendText(lib, ch, text)) return status::kFailed;
+      if (!SendText(c, text)) return status::kFailed;
       sentOne = true;
     }
     return 1;
   }
   for (const Bits& bits : kBinary[a][b]) {
     if (bits.opcode == 0) continue;
-    uint8_t* p = ChannelPacket(lib, ch, bits.opcode);
+    uint8_t* p = ChannelPacket(c, bits.opcode);
     p[1] = bits.mask;
-    if (!Send(lib, ch, p)) return status::kFailed;
+    if (!Send(c, p)) return status::kFailed;
   }
   return 1;
 }

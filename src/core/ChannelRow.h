@@ -77,6 +77,10 @@ struct ChannelRow {
   TransferRecord transfer;
 };
 
+// The channel's own command packet, allocated on first use: a command sent
+// before the channel was readied still has a packet to travel in.
+Packet& CommandPacket(ChannelRow& row);
+
 inline bool ValidChannel(int32_t ch) { return ch >= 0 && ch < kChannelCount; }
 
 // The time-base unit a row starts with: row 10 has always had its own.

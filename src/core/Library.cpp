@@ -36,11 +36,7 @@ void Library::SetDriver(std::unique_ptr<KernelDriver> d) {
   initFlag = 0;
 }
 
-Packet& Library::CommandPacket(int32_t ch) {
-  ChannelRow& row = channels[static_cast<size_t>(ch)];
-  if (!row.commandBuffer) row.commandBuffer = std::make_unique<Packet>();
-  return *row.commandBuffer;
-}
+Packet& Library::CommandPacket(int32_t ch) { return zyrak::CommandPacket(channels[static_cast<size_t>(ch)]); }
 
 void Library::SettleWorker(int32_t ch) {
   if (ValidChannel(ch)) acquire.async[static_cast<size_t>(ch)].Settle();

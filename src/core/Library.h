@@ -100,6 +100,9 @@ class Library {
   ident::IdentState ident;
 };
 
+// The row of a channel inside the table.
+inline ChannelRow& RowOf(Library& lib, int32_t ch) { return lib.channels[static_cast<size_t>(ch)]; }
+
 // The wire dialect of a channel inside the table.
 inline const Dialect& DialectOf(const Library& lib, int32_t ch) {
   return DialectOf(lib.channels[static_cast<size_t>(ch)]);

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "core/ChannelIo.h"
-#include "core/Library.h"
+#include "core/ChannelRow.h"
 #include "core/Status.h"
+#include "platform/Clock.h"
 #include "usb/ByteOrder.h"
 #include "usb/Opcodes.h"
 
@@ -20,20 +21,20 @@ bool BlocksFitMemory(int64_t address, int64_t length) {
   return address + kBlockStride * (blocks - 1) + last <= kRawMemorySize;
 }
 
-int32_t EraseBlock(Library& lib, int32_t ch) {
-  if (!DialectOf(lib, ch).eepromErase) {
-    lib.GetClock().Sleep(kEraseWaitMs);
+int32_t EraseBlock(ChannelPort port, Packet& shared) {
+  if (!DialectOf(port.row).eepromErase) {
+    port.clock.Sleep(kEraseWaitMs);
     return 0;
   }
-  lib.sharedPacket[0] = op::kEepromErase;
-  if (!ExchangeOk(lib, ch, lib.sharedPacket.data(), kToInstrument)) return status::kFailed;
-  lib.GetClock().Sleep(kEraseWaitMs);
+  shared[0] = op::kEepromErase;
+  if (!ExchangeOk(port, shared.data(), kToInstrument)) return status::kFailed;
+  port.clock.Sleep(kEraseWaitMs);
   return 1;
 }
 
-int32_t WriteBlock(Library& lib, int32_t ch, int32_t address, const uint8_t* data, int32_t length) {
-  if (EraseBlock(lib, ch) < 0) return status::kFailed;
-  Packet& pk = lib.sharedPacket;
+int32_t WriteBlock(ChannelPort port, Packet& shared, int32_t address, const uint8_t* data, int32_t length) {
+  if (EraseBlock(port, shared) < 0) return status::kFailed;
+  Packet& pk = shared;
   int32_t remaining = length;
   uint32_t addr = static_cast<uint32_t>(address);
   // One packet more than whole blocks: a length that is a multiple of 60
@@ -46,16 +47,16 @@ int32_t WriteBlock(Library& lib, int32_t ch, int32_t address, const uint8_t* dat
     const int32_t count = std::min(remaining, kBlockData);
     pk[3] = static_cast<uint8_t>(count);
     if (count > 0) std::memcpy(&pk[4], data + static_cast<ptrdiff_t>(i) * kBlockData, static_cast<size_t>(count));
-    if (!ExchangeOk(lib, ch, pk.data(), kToInstrument)) return status::kFailed;
-    lib.GetClock().Sleep(kBlockWriteWaitMs);
+    if (!ExchangeOk(port, pk.data(), kToInstrument)) return status::kFailed;
+    port.clock.Sleep(kBlockWriteWaitMs);
     remaining -= kBlockData;
     addr += kBlockStride;
   }
   return 1;
 }
 
-int32_t ReadBlock(Library& lib, int32_t ch, uint32_t address, uint8_t* buffer, int32_t length) {
-  Packet& pk = lib.sharedPacket;
+int32_t ReadBlock(ChannelPort port, Packet& shared, uint32_t address, uint8_t* buffer, int32_t length) {
+  Packet& pk = shared;
   // Collected first, handed over whole: a read that fails half-way must not
   // leave the caller with some blocks new and the rest old.
   std::vector<uint8_t> got(static_cast<size_t>(length));
@@ -64,7 +65,7 @@ int32_t ReadBlock(Library& lib, int32_t ch, uint32_t address, uint8_t* buffer, i
   for (int32_t i = 0; i <= length / kBlockData; ++i) {
     pk[0] = op::kEepromBlockRead;
     PutBe16(&pk[1], addr & 0xFFFF);
-    if (!ExchangeOk(lib, ch, pk.data(), kToInstrument) || !ExchangeOk(lib, ch, pk.data(), kFromInstrument))
+    if (!ExchangeOk(port, pk.data(), kToInstrument) || !ExchangeOk(port, pk.data(), kFromInstrument))
       return status::kFailed;
     // The instrument always answers whole blocks; the caller's buffer gets
     // no more than the length it gave us.
@@ -77,20 +78,20 @@ int32_t ReadBlock(Library& lib, int32_t ch, uint32_t address, uint8_t* buffer, i
   return 1;
 }
 
-int32_t Read64K(Library& lib, int32_t ch) {
-  Packet& pk = lib.sharedPacket;
+int32_t Read64K(ChannelPort port, Packet& shared, std::vector<uint8_t>& image) {
+  Packet& pk = shared;
   // The image is replaced only by a dump read whole: the low-noise writers
   // send it back over the entire memory.
-  std::vector<uint8_t> image(kImageSize, 0);
+  std::vector<uint8_t> dump(kImageSize, 0);
   for (int i = 0; i < kDumpBlocks; ++i) {
     pk[0] = op::kRead64K;
     PutBe16(&pk[1], static_cast<uint32_t>(kBlockStride * i) & 0xFFFF);  // wraps from block 1,024 on
     // A silent instrument would otherwise cost a time-out per block.
-    if (!ExchangeOk(lib, ch, pk.data(), kToInstrument) || !ExchangeOk(lib, ch, pk.data(), kFromInstrument))
+    if (!ExchangeOk(port, pk.data(), kToInstrument) || !ExchangeOk(port, pk.data(), kFromInstrument))
       return status::kFailed;
-    std::memcpy(&image[static_cast<size_t>(kBlockData * i)], &pk[4], kBlockData);
+    std::memcpy(&dump[static_cast<size_t>(kBlockData * i)], &pk[4], kBlockData);
   }
-  lib.eepromImage = std::move(image);
+  image = std::move(dump);
   return 1;
 }
 

@@ -1,11 +1,14 @@
 // Raw EEPROM access: erase, 60-byte block writes and reads, the 64 KB dump.
-// All travel in the shared packet. A transfer that fails (time-out, stall,
-// unplug) ends the operation at once with status::kFailed: the caller's
-// buffer (or the library's image) is then left as it was.
+// All travel in the shared packet, which they are given with the channel's port. A transfer that fails (time-out,
+// stall, unplug) ends the operation at once with status::kFailed: the caller's buffer (or the library's image) is then
+// left as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "core/ChannelPort.h"
 
 namespace zyrak {
 class Library;
@@ -29,17 +32,17 @@ bool BlocksFitMemory(int64_t address, int64_t length);
 
 // 1 after the erase command; 0 on a UsbType 2 instrument (nothing sent);
 // -1 when the command did not go out.
-int32_t EraseBlock(Library& lib, int32_t ch);
+int32_t EraseBlock(ChannelPort port, Packet& shared);
 // Erases, then writes `length` bytes (>= 0) of `data` from `address`, ending
 // with a packet of count below 60 (count 0 after whole blocks). 1; -1 when a
 // packet did not go out (the packets after it are not sent).
-int32_t WriteBlock(Library& lib, int32_t ch, int32_t address, const uint8_t* data, int32_t length);
+int32_t WriteBlock(ChannelPort port, Packet& shared, int32_t address, const uint8_t* data, int32_t length);
 // Reads whole blocks from `address` but stores only the `length` (>= 0) bytes
 // the caller asked for. 1; -1 when a request or its answer failed: the
 // caller's buffer is then untouched.
-int32_t ReadBlock(Library& lib, int32_t ch, uint32_t address, uint8_t* buffer, int32_t length);
-// Fills lib.eepromImage (allocated on first use) with the 1,093 blocks. 1; -1
+int32_t ReadBlock(ChannelPort port, Packet& shared, uint32_t address, uint8_t* buffer, int32_t length);
+// Replaces `image` (the library's EEPROM image) with the 1,093 blocks. 1; -1
 // at the first unanswered request, the image left as it was.
-int32_t Read64K(Library& lib, int32_t ch);
+int32_t Read64K(ChannelPort port, Packet& shared, std::vector<uint8_t>& image);
 
 }  // namespace zyrak::eeprom

@@ -57,12 +57,12 @@ int32_t UpdateDeviceIds(Library& lib, uint32_t& count) {
   return 1;
 }
 
-std::optional<std::string> DeviceIdText(Library& lib, int32_t slot) {
-  return lib.eeprom.deviceIdText[static_cast<size_t>(slot)];
+std::optional<std::string> DeviceIdText(const EepromState& st, int32_t slot) {
+  return st.deviceIdText[static_cast<size_t>(slot)];
 }
 
-std::optional<std::string> DeviceIdBytes(Library& lib, int32_t slot) {
-  return lib.eeprom.deviceIdBytes[static_cast<size_t>(slot)];
+std::optional<std::string> DeviceIdBytes(const EepromState& st, int32_t slot) {
+  return st.deviceIdBytes[static_cast<size_t>(slot)];
 }
 
 }  // namespace zyrak::eeprom

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/EepromState.h"
+
 namespace zyrak {
 class Library;
 }
@@ -22,7 +24,7 @@ std::optional<std::vector<std::optional<std::string>>> ListInstanceIds(Library& 
 // 1 when the count changed since the last call, else -1.
 int32_t UpdateDeviceIds(Library& lib, uint32_t& count);
 // The slot's text, or nothing for an empty slot.
-std::optional<std::string> DeviceIdText(Library& lib, int32_t slot);
-std::optional<std::string> DeviceIdBytes(Library& lib, int32_t slot);
+std::optional<std::string> DeviceIdText(const EepromState& st, int32_t slot);
+std::optional<std::string> DeviceIdBytes(const EepromState& st, int32_t slot);
 
 }  // namespace zyrak::eeprom

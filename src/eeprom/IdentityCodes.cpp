@@ -66,7 +66,7 @@ int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code) {
     std::memcpy(found.data(), &pk[kCCodeRegister], found.size());
     valid = pk[kCCodeRegister] >= 'A' && pk[kCCodeRegister] != 0xFF;
   } else if (store == CodeStore::kIdentityBlock) {
-    if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
+    if (!ReadIdentityBlock(PortOf(lib, ch), lib.sharedPacket)) return status::kFailed;
     std::memcpy(found.data(), &pk[kCCodeOffset], found.size());
     valid = pk[kCCodeOffset] >= 'A';
   } else {
@@ -78,22 +78,22 @@ int32_t GetRegisterCCode(Library& lib, int32_t ch, char* code) {
   return 1;
 }
 
-int32_t SetRegisterCCode(Library& lib, int32_t ch, const char* code) {
-  Packet& pk = lib.sharedPacket;
-  const CodeStore store = DialectOf(lib, ch).codeStore;
+int32_t SetRegisterCCode(ChannelPort port, Packet& shared, const char* code) {
+  Packet& pk = shared;
+  const CodeStore store = DialectOf(port.row).codeStore;
   if (store == CodeStore::kRegisters) {
     pk[0] = op::kWriteRegisters;
     pk[1] = kCCodeRegister;
     pk[2] = 4;
     CopyCode(&pk[3], code, 4);
-    return ExchangeOk(lib, ch, pk.data(), kToInstrument) ? 1 : status::kFailed;
+    return ExchangeOk(port, pk.data(), kToInstrument) ? 1 : status::kFailed;
   }
   if (store == CodeStore::kIdentityBlock) {
     // The block also holds the channel number, laser limits and calibration
     // words: it goes back only as the instrument just gave it.
-    if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
+    if (!ReadIdentityBlock(port, shared)) return status::kFailed;
     CopyCode(&pk[kCCodeOffset], code, 6);
-    return WriteIdentityBlock(lib, ch) ? 1 : status::kFailed;
+    return WriteIdentityBlock(port, shared) ? 1 : status::kFailed;
   }
   return 1;
 }
@@ -110,7 +110,7 @@ int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallB
     return 1;
   }
   if (store != CodeStore::kIdentityBlock) return 1;
-  if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
+  if (!ReadIdentityBlock(PortOf(lib, ch), lib.sharedPacket)) return status::kFailed;
   const Packet& pk = lib.sharedPacket;
   std::memcpy(found.data(), &pk[kHardwareCodeOffset], found.size());
   if (fallBack && pk[kHardwareCodeOffset] < '0' && !TextHardwareCode(lib, ch, found)) return status::kFailed;
@@ -118,13 +118,13 @@ int32_t GetRegisterHardwareCode(Library& lib, int32_t ch, char* code, bool fallB
   return 1;
 }
 
-int32_t SetRegisterHardwareCode(Library& lib, int32_t ch, const char* code) {
-  if (DialectOf(lib, ch).codeStore != CodeStore::kIdentityBlock) return 1;
-  if (!ReadIdentityBlock(lib, ch)) return status::kFailed;
-  Packet& pk = lib.sharedPacket;
+int32_t SetRegisterHardwareCode(ChannelPort port, Packet& shared, const char* code) {
+  if (DialectOf(port.row).codeStore != CodeStore::kIdentityBlock) return 1;
+  if (!ReadIdentityBlock(port, shared)) return status::kFailed;
+  Packet& pk = shared;
   CopyCode(&pk[kHardwareCodeOffset], code, 10);
   pk[kHardwareCodeOffset + 10] = 0;
-  return WriteIdentityBlock(lib, ch) ? 1 : status::kFailed;
+  return WriteIdentityBlock(port, shared) ? 1 : status::kFailed;
 }
 
 }  // namespace zyrak::eeprom

@@ -9,11 +9,11 @@
 
 namespace zyrak::eeprom {
 
-bool ReadVidPid(Library& lib, int32_t ch, int32_t& vendorId, int32_t& productId) {
-  Packet& pk = lib.sharedPacket;
+bool ReadVidPid(ChannelPort port, Packet& shared, int32_t& vendorId, int32_t& productId) {
+  Packet& pk = shared;
   pk[0] = op::kReadRegisters;
   pk[1] = 0;
-  if (!ExchangeOk(lib, ch, pk.data(), kToInstrument) || !ExchangeOk(lib, ch, pk.data(), kFromInstrument)) return false;
+  if (!ExchangeOk(port, pk.data(), kToInstrument) || !ExchangeOk(port, pk.data(), kFromInstrument)) return false;
   vendorId = pk[1] + 256 * pk[2];
   productId = pk[3] + 256 * pk[4];
   return true;
@@ -45,15 +45,15 @@ bool WriteDeviceNo(Library& lib, int32_t ch, uint8_t number) {
   return ExchangeOk(lib, ch, pk.data(), kToInstrument);
 }
 
-bool ReadIdentityBlock(Library& lib, int32_t ch) {
-  Packet& pk = lib.sharedPacket;
+bool ReadIdentityBlock(ChannelPort port, Packet& shared) {
+  Packet& pk = shared;
   pk[0] = op::kReadIdentity;
-  return ExchangeOk(lib, ch, pk.data(), kToInstrument) && ExchangeOk(lib, ch, pk.data(), kFromInstrument);
+  return ExchangeOk(port, pk.data(), kToInstrument) && ExchangeOk(port, pk.data(), kFromInstrument);
 }
 
-bool WriteIdentityBlock(Library& lib, int32_t ch) {
-  lib.sharedPacket[0] = op::kWriteIdentity;
-  return ExchangeOk(lib, ch, lib.sharedPacket.data(), kToInstrument);
+bool WriteIdentityBlock(ChannelPort port, Packet& shared) {
+  shared[0] = op::kWriteIdentity;
+  return ExchangeOk(port, shared.data(), kToInstrument);
 }
 
 }  // namespace zyrak::eeprom

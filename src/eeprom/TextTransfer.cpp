@@ -191,7 +191,7 @@ int32_t SendText2(Library& lib, int32_t ch, const std::string& path) {
   // instrument that does not answer this gets no text either.
   int32_t vendorId = 0;
   int32_t productId = 0;
-  if (!ReadVidPid(lib, ch, vendorId, productId)) return status::kFailed;
+  if (!ReadVidPid(PortOf(lib, ch), lib.sharedPacket, vendorId, productId)) return status::kFailed;
   if (!SendItems(lib, ch, items, /*dialect3=*/false)) return status::kFailed;
   if (!WriteDeviceNo(lib, ch, static_cast<uint8_t>(ch))) return status::kFailed;
   if (vendorId == kInstrumentVendorId && productId != 0 && productId != 0xFFFF && !WriteVidPid(lib, ch, vendorId, productId))

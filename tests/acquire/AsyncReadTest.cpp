@@ -32,7 +32,7 @@ TEST_F(AsyncReadTest, StartThenDoneThenTheFrame) {
   zyrakSetTimeUSB(60, 0);
   const double t0 = clock->NowMs();
   ASSERT_EQ(zyrakSendCmd4Int(0, 0), 1);
-  EXPECT_EQ(acquire::WaitAsyncRead(*lib, 0, kRealWaitMs), 1);
+  EXPECT_EQ(acquire::WaitAsyncRead(lib->acquire.async[0], lib->channels[0], kRealWaitMs), 1);
   EXPECT_FALSE(Worker().Joinable());
   EXPECT_TRUE(Row().transfer.done->IsSet());
   EXPECT_EQ(Row().transfer.received, 2 * kPixels);
@@ -61,7 +61,7 @@ TEST_F(AsyncReadTest, FrameThatNeverComesEndsWithinTheTimeOut) {
     Inst(0).SetFault(sim::Fault::Silent);
     const double t0 = clock->NowMs();
     ASSERT_EQ(zyrakSendCmd4Int(c.trigger, 0), 1) << c.name;
-    EXPECT_EQ(acquire::WaitAsyncRead(*lib, 0, kRealWaitMs), -1) << c.name;
+    EXPECT_EQ(acquire::WaitAsyncRead(lib->acquire.async[0], lib->channels[0], kRealWaitMs), -1) << c.name;
     EXPECT_FALSE(Worker().Joinable()) << c.name;
     EXPECT_TRUE(Row().transfer.done->IsSet()) << c.name;
     EXPECT_EQ(Row().transfer.received, 0u) << c.name;
@@ -72,7 +72,7 @@ TEST_F(AsyncReadTest, FrameThatNeverComesEndsWithinTheTimeOut) {
 TEST_F(AsyncReadTest, PickUpReadsAgainWithTheStartsTrigger) {
   ReadyQuiet(kType3, 1);
   ASSERT_EQ(zyrakSendCmd4Int(1, 0), 1);
-  EXPECT_EQ(acquire::WaitAsyncRead(*lib, 0, kRealWaitMs), -1);  // no trigger came
+  EXPECT_EQ(acquire::WaitAsyncRead(lib->acquire.async[0], lib->channels[0], kRealWaitMs), -1);  // no trigger came
   clock->ScheduleAt(clock->NowMs() + 500, [&] { Inst(0).FireTrigger(); });
   std::vector<uint16_t> data(kPixels, 0xBEEF);
   EXPECT_EQ(zyrakGetDataUSB(data.data(), 0), static_cast<int32_t>(kPixels));

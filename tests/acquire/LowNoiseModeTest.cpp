@@ -74,7 +74,7 @@ TEST_F(LowNoiseTest, AsynchronousReadLandsInTheRowBlock) {
   ASSERT_EQ(zyrakTestUSB(0, kPixels, 1, 0, 0), 1);
   ASSERT_EQ(zyrakSetLowNoiseModeUSB(1, 0), 1);
   ASSERT_EQ(zyrakSendCmd4Int(0, 0), 1);
-  EXPECT_EQ(acquire::WaitAsyncRead(*lib, 0, 10000), 1);
+  EXPECT_EQ(acquire::WaitAsyncRead(lib->acquire.async[0], lib->channels[0], 10000), 1);
   EXPECT_EQ(Row().transfer.received, 2 * kPixels);  // 140 n bytes / 70
   std::vector<uint16_t> out(kPixels);
   acquire::ConvertLowNoise(lib->acquire.lowNoise[0].block, lib->acquire.lowNoise[0].bitmap, {20, 30, 150}, out);
