@@ -43,6 +43,7 @@ struct DetectorState {
   // Dark level + light x integration time per pixel (before noise), kept for
   // the integration time it was computed for.
   std::vector<double> level;
+  std::vector<int32_t> levelFixed;  // the same in the noise's fixed point
   double levelTime = -1;
 
   NoiseSource noise;  // seeded from the bench's seed at the first exposure

@@ -1,8 +1,10 @@
 #include "sim/SimDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "sim/LightSources.h"
 #include "sim/SimFirmware.h"
@@ -47,11 +49,15 @@ void PutEach(FrameWriter& w, std::span<const uint16_t> v, std::vector<int32_t>& 
   }
   uint8_t* b = w.data();
   for (size_t i = 0; i < v.size(); ++i) {
-    const uint32_t x = word(v[i]);
-    b[2 * i] = static_cast<uint8_t>(x);
-    b[2 * i + 1] = static_cast<uint8_t>(x >> 8);
-    meant[i] = v[i];
+    const auto x = static_cast<uint16_t>(word(v[i]));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(b + 2 * i, &x, 2);
+    } else {
+      b[2 * i] = static_cast<uint8_t>(x);
+      b[2 * i + 1] = static_cast<uint8_t>(x >> 8);
+    }
   }
+  for (size_t i = 0; i < v.size(); ++i) meant[i] = v[i];
 }
 
 // Timing mode 7 (UsbType 2, modes 2 and 4): every output position is carried
@@ -232,15 +238,23 @@ void ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t coun
     for (uint32_t p = 0; p < count; ++p) d.lightShape[p] = Radiance(c.light, PixelWavelength(c.wavelengthCoefs, p));
     d.levelTime = -1;
   }
+  const bool noisy = c.readNoise > 0;
   const double t = std::max(0.0, integrationMs);
   if (d.levelTime != t || d.level.size() != count) {
     d.level.resize(count);
     for (uint32_t p = 0; p < count; ++p) d.level[p] = c.darkLevel + d.lightShape[p] * t * kCountsPerMs;  // flat response
+    d.levelFixed.resize(noisy ? count : 0);
+    if (noisy)
+      for (uint32_t p = 0; p < count; ++p) d.levelFixed[p] = NoiseSource::Fixed(d.level[p]);
     d.levelTime = t;
   }
-  if (!d.noise.Seeded()) d.noise.Seed(c.seed);
   out.resize(count);
-  d.noise.Expose(d.level, c.readNoise > 0 ? c.readNoise : 0.0, largest, out);
+  if (!noisy) {
+    RoundCounts(d.level, largest, out);
+    return;
+  }
+  if (!d.noise.Seeded()) d.noise.Seed(c.seed, c.readNoise);
+  d.noise.Expose(d.levelFixed, largest, out);
 }
 
 namespace {
