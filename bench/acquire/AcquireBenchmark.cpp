@@ -27,9 +27,10 @@ namespace {
 using zyrak::bench::RawDriverPath;
 using zyrak::bench::ReadyApplicationBench;
 
+// Arguments: pixels, read noise (1: the default 4 counts rms, 0: none).
 void BM_ReadExport(benchmark::State& state) {
   const auto pixels = static_cast<int32_t>(state.range(0));
-  if (!ReadyApplicationBench(pixels)) state.SkipWithError("no simulated instrument");
+  if (!ReadyApplicationBench(pixels, state.range(1) != 0)) state.SkipWithError("no simulated instrument");
   std::vector<uint16_t> data(static_cast<size_t>(pixels));
   for (auto _ : state) {
     if (zyrakDataReadUSB(0, data.data(), 0) != pixels) state.SkipWithError("read failed");
@@ -38,17 +39,17 @@ void BM_ReadExport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   zyrak::ResetLibrary();
 }
-BENCHMARK(BM_ReadExport)->Arg(2048)->Arg(8192)->Arg(65536);
+BENCHMARK(BM_ReadExport)->Args({2048, 1})->Args({8192, 1})->Args({65536, 1})->Args({2048, 0});
 
 void BM_RawDriverRead(benchmark::State& state) {
-  RawDriverPath raw(static_cast<int32_t>(state.range(0)));
+  RawDriverPath raw(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     if (!raw.Read()) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(raw.Frame().data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RawDriverRead)->Arg(2048)->Arg(8192)->Arg(65536);
+BENCHMARK(BM_RawDriverRead)->Args({2048, 1})->Args({8192, 1})->Args({65536, 1})->Args({2048, 0});
 
 // The simulated detector's share of a read: counts with noise, packed.
 void BM_SimulatedFrame(benchmark::State& state) {
@@ -130,13 +131,13 @@ OneRead Recorded(zyrak::sim::SimDriver& d, const std::function<bool()>& read) {
 }
 
 // Whether the raw path makes the requests the export makes.
-bool SameRequests(int32_t pixels) {
-  if (!ReadyApplicationBench(pixels)) return false;
+bool SameRequests(int32_t pixels, bool noise) {
+  if (!ReadyApplicationBench(pixels, noise)) return false;
   std::vector<uint16_t> data(static_cast<size_t>(pixels));
   auto& appDriver = dynamic_cast<zyrak::sim::SimDriver&>(zyrak::TheLibrary().Driver());
   const OneRead a = Recorded(appDriver, [&] { return zyrakDataReadUSB(0, data.data(), 0) == pixels; });
   zyrak::ResetLibrary();
-  RawDriverPath raw(pixels);
+  RawDriverPath raw(pixels, noise);
   const OneRead b = Recorded(raw.Driver(), [&] { return raw.Read(); });
   bool same = !a.requests.empty() && a.requests.size() == b.requests.size() && a.packets == b.packets;
   for (size_t i = 0; same && i < a.requests.size(); ++i)
@@ -152,7 +153,8 @@ bool SameRequests(int32_t pixels) {
 
 int main(int argc, char** argv) {
   for (int32_t pixels : {2048, 8192, 65536})
-    if (!SameRequests(pixels)) return 1;
+    if (!SameRequests(pixels, true)) return 1;
+  if (!SameRequests(2048, false)) return 1;
   // CpuRatioMain's defaults: 10 repetitions in random interleaving, the
   // fastest of each counted; flags given on the command line win.
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=10"),
@@ -164,21 +166,19 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   zyrak::bench::CpuTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::vector<std::string> sizes{"2048/1", "8192/1", "65536/1", "2048/0"};
   std::vector<zyrak::bench::CpuPair> pairs;
-  for (const char* px : {"2048", "8192", "65536"})
-    pairs.push_back({std::string("read export / raw driver path, ") + px + " px",
-                     std::string("BM_ReadExport/") + px, std::string("BM_RawDriverRead/") + px});
-  pairs.push_back({"raw driver path / read export, 2048 px", "BM_RawDriverRead/2048", "BM_ReadExport/2048"});
+  for (const std::string& s : sizes)
+    pairs.push_back({"raw driver path / read export, " + s, "BM_RawDriverRead/" + s, "BM_ReadExport/" + s});
   reporter.PrintPairs(pairs);
-  // The library's own time per read: the export less the raw path, both
-  // fastest of their repetitions (ns).
-  std::printf("\n%-44s %14s %14s\n", "library's own time per read", "ns", "ns / pixel");
-  for (const char* px : {"2048", "8192", "65536"}) {
-    const double own = reporter.Fastest(std::string("BM_ReadExport/") + px) -
-                       reporter.Fastest(std::string("BM_RawDriverRead/") + px);
-    std::printf("%-44s %14.1f %14.4f\n", px, own, own / std::stod(px));
+  // The library's own time per read: the export less the raw path, both the
+  // fastest of their repetitions.
+  std::printf("\n%-44s %14s %14s\n", "library's own time per read (pixels/noise)", "ns", "ns / pixel");
+  for (const std::string& s : sizes) {
+    const double own = reporter.Fastest("BM_ReadExport/" + s) - reporter.Fastest("BM_RawDriverRead/" + s);
+    std::printf("%-44s %14.1f %14.4f\n", s.c_str(), own, own / std::stod(s));
   }
-  const double read = reporter.Fastest("BM_ReadExport/2048");
+  const double read = reporter.Fastest("BM_ReadExport/2048/1");
   if (read > 0) std::printf("\nreads per CPU second through the export, 2048 px: %.0f\n", 1e9 / read);
   benchmark::Shutdown();
   return 0;

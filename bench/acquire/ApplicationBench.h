@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <array>
+
 #include "api/TheLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
@@ -32,19 +34,21 @@ inline constexpr int32_t kIntegrationMs = 0;
 inline constexpr int32_t kInputMode = 1;  // UsbType 3, plain 16-bit samples
 
 // ZYRAK_SIMULATOR's value for a bench of one default instrument with
-// `pixels` pixels: "1" for the default (2,048), else a bench file.
-inline std::string SimulatorValue(int32_t pixels) {
-  if (pixels == 2048) return "1";
+// `pixels` pixels, with its read noise (4 counts rms) or none: "1" for the
+// default (2,048 pixels, noise), else a bench file.
+inline std::string SimulatorValue(int32_t pixels, bool noise) {
+  if (pixels == 2048 && noise) return "1";
   const auto path = std::filesystem::temp_directory_path() /
-                    ("zyrak-bench-" + std::to_string(getpid()) + "-" + std::to_string(pixels) + ".ini");
-  std::ofstream(path) << "[instrument]\npixels = " << pixels << "\n";
+                    ("zyrak-bench-" + std::to_string(getpid()) + "-" + std::to_string(pixels) + (noise ? "" : "-quiet") +
+                     ".ini");
+  std::ofstream(path) << "[instrument]\npixels = " << pixels << "\n" << (noise ? "" : "noise = 0\n");
   return path.string();
 }
 
 // A fresh Library on the bench ZYRAK_SIMULATOR names, channel 0 readied with
 // `pixels` pixels in input mode 1, integration time kIntegrationMs.
-inline bool ReadyApplicationBench(int32_t pixels) {
-  setenv("ZYRAK_SIMULATOR", SimulatorValue(pixels).c_str(), 1);
+inline bool ReadyApplicationBench(int32_t pixels, bool noise = true) {
+  setenv("ZYRAK_SIMULATOR", SimulatorValue(pixels, noise).c_str(), 1);
   ResetLibrary();
   if (zyrakTestUSB(0, pixels, kInputMode, 0, 0) != 1) return false;
   return zyrakSetTimeUSB(kIntegrationMs, 0) == kIntegrationMs;
@@ -53,9 +57,10 @@ inline bool ReadyApplicationBench(int32_t pixels) {
 // The simulated instrument straight through the driver interface.
 class RawDriverPath {
  public:
-  explicit RawDriverPath(int32_t pixels) : frame_(2 * static_cast<size_t>(pixels)) {
+  explicit RawDriverPath(int32_t pixels, bool noise = true) : frame_(2 * static_cast<size_t>(pixels)) {
     sim::InstrumentConfig c;  // the default instrument, as the bench file makes it
     c.pixels = static_cast<uint32_t>(pixels);
+    if (!noise) c.readNoise = 0;
     c.model = kInputMode;
     driver_.Add(c);
     driver_.AttachClock(clock_);

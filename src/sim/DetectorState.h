@@ -45,6 +45,11 @@ struct DetectorState {
   std::vector<double> level;
   std::vector<int32_t> levelFixed;  // the same in the noise's fixed point
   double levelTime = -1;
+  // Without read noise: the counts themselves, for the integration time and
+  // the largest value they were made for.
+  std::vector<uint16_t> quiet;
+  double quietTime = -1;
+  uint32_t quietLargest = 0;
 
   NoiseSource noise;  // seeded from the bench's seed at the first exposure
 

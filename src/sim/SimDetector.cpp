@@ -247,10 +247,18 @@ void ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t coun
     if (noisy)
       for (uint32_t p = 0; p < count; ++p) d.levelFixed[p] = NoiseSource::Fixed(d.level[p]);
     d.levelTime = t;
+    d.quietTime = -1;
   }
   out.resize(count);
   if (!noisy) {
-    RoundCounts(d.level, largest, out);
+    // Without noise every frame of this integration time is the same.
+    if (d.quietTime != t || d.quietLargest != largest || d.quiet.size() != count) {
+      d.quiet.resize(count);
+      RoundCounts(d.level, largest, d.quiet);
+      d.quietTime = t;
+      d.quietLargest = largest;
+    }
+    std::copy(d.quiet.begin(), d.quiet.end(), out.begin());
     return;
   }
   if (!d.noise.Seeded()) d.noise.Seed(c.seed, c.readNoise);
