@@ -10,6 +10,7 @@
 // alone, and the memory an application's bench keeps per read.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -82,6 +83,27 @@ void BM_ConvertFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConvertFrame)->Arg(2048)->Arg(65536);
+
+// Wall time of reads with an integration time of 5 ms on the real clock: how
+// late the wait for the frame ends (counter late_percent: wall time per read
+// beyond the integration time, in per cent of it). The clock sleeps to
+// absolute deadlines, so what is left is one wake-up latency and the read's
+// own work.
+void BM_ReadWallTime(benchmark::State& state) {
+  constexpr int32_t kPixels = 2048;
+  const auto ms = static_cast<int32_t>(state.range(0));
+  if (!ReadyApplicationBench(kPixels) || zyrakSetTimeUSB(ms, 0) != ms) state.SkipWithError("no simulated instrument");
+  std::vector<uint16_t> data(kPixels);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state)
+    if (zyrakDataReadUSB(0, data.data(), 0) != kPixels) state.SkipWithError("read failed");
+  const double wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(state.iterations());
+  state.counters["late_percent"] = 100.0 * (wallMs - ms) / ms;
+  zyrak::ResetLibrary();
+}
+BENCHMARK(BM_ReadWallTime)->Arg(5)->Iterations(200)->Repetitions(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory of the process in bytes (Linux).
 double ResidentBytes() {
