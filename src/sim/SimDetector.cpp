@@ -225,12 +225,6 @@ void PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vec
   }
 }
 
-std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant) {
-  std::vector<uint8_t> frame(2ull * f.samples);
-  PackFrame(f, values, meant, frame);
-  return frame;
-}
-
 void ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest, DetectorState& d,
                   std::vector<uint16_t>& out) {
   if (d.lightShape.size() != count) {

@@ -40,8 +40,6 @@ uint32_t LargestValue(const PackedFormat& f);
 // value lies past the frame.
 void PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant,
                std::span<uint8_t> frame);
-// The same into a frame of its own.
-std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant);
 
 // A low-noise frame into `frame`: 70 rows of `values.size()` inverted
 // samples, the band the instrument's own parameters name carrying each value

@@ -70,8 +70,10 @@ std::vector<uint8_t> SimFirmware::SpareBuffer() {
 }
 
 void SimFirmware::GiveBack(std::vector<uint8_t> buffer) {
+  // Frames only: a 64-byte answer packet kept here would be handed out for
+  // the next frame and grown, an allocation after all.
   constexpr size_t kKept = 4;
-  if (spares_.size() < kKept && buffer.capacity() != 0) spares_.push_back(std::move(buffer));
+  if (spares_.size() < kKept && buffer.capacity() > sizeof(Packet)) spares_.push_back(std::move(buffer));
 }
 
 std::vector<uint8_t> SimFirmware::TakeAnswer() {

@@ -101,9 +101,10 @@ class SimFirmware {
   std::vector<uint8_t> TakeAnswer();
   void QueueAnswer(const Packet& p) { answers_.emplace_back(p.begin(), p.end()); }
   void QueueData(std::vector<uint8_t> data) { answers_.push_back(std::move(data)); }
-  // Buffers of answers already delivered, so that a frame is made without
+  // Buffers of frames already delivered, so that a frame is made without
   // allocating: SpareBuffer hands one out (empty, its capacity kept, or a new
-  // one), GiveBack takes a delivered answer's buffer back (a few are kept).
+  // one), GiveBack takes a delivered answer's buffer back (at most four frame
+  // buffers are kept, so what is kept stays bounded).
   std::vector<uint8_t> SpareBuffer();
   void GiveBack(std::vector<uint8_t> buffer);
 
