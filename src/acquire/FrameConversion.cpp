@@ -1,5 +1,10 @@
 #include "acquire/FrameConversion.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 #include "core/InputModes.h"
 #include "usb/Dialect.h"
 
@@ -159,9 +164,73 @@ void ConvertType2(const Frame& fr, const FrameFormat& f, Output& out) {
   }
 }
 
+// The fast path: rules that make value i from word i alone, for the first
+// `count` words. When every word they read lies inside the frame, the words
+// are copied out whole and turned into values in place (loops the compiler
+// vectorises); otherwise nothing is done and the checked path, which reads
+// the missing words as 0, takes the frame. The values are those of the
+// checked path bit for bit: the same arithmetic on the same words.
+struct Same {
+  uint16_t operator()(uint16_t x) const { return x; }
+};
+
+template <class Rule>
+bool WordByWord(std::span<const uint8_t> frame, uint64_t count, std::span<uint16_t> out, Rule rule,
+                uint32_t& written) {
+  const size_t m = static_cast<size_t>(std::min<uint64_t>(count, out.size()));
+  if (2 * uint64_t{m} > frame.size()) return false;
+  uint16_t* o = out.data();
+  const uint8_t* b = frame.data();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (m != 0) std::memcpy(o, b, 2 * m);
+    if constexpr (!std::is_same_v<Rule, Same>)
+      for (size_t i = 0; i < m; ++i) o[i] = rule(o[i]);
+  } else {
+    for (size_t i = 0; i < m; ++i) o[i] = rule(static_cast<uint16_t>(b[2 * i] | (b[2 * i + 1] << 8)));
+  }
+  written = static_cast<uint32_t>(m);
+  return true;
+}
+
+// The rules of the plain 16-bit formats, or false for the others.
+bool Plain(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out, uint32_t& written) {
+  const uint64_t n = f.pixelCount;
+  const auto inv = [](uint16_t x) { return static_cast<uint16_t>(~x); };
+  const auto invFlip = [](uint16_t x) { return static_cast<uint16_t>(~x ^ 0x8000u); };
+  switch (DialectFor(f.usbType).pixelRules) {
+    case PixelRules::kDirect:
+      if (f.inputMode == 1) return WordByWord(frame, n, out, Same{}, written);
+      if (f.inputMode == 2) return WordByWord(frame, n, out, inv, written);
+      return false;
+    case PixelRules::kModeTable:
+      if (IsWideMode(f.inputMode)) return false;
+      if (f.timingMode == 7) return f.inputMode == 3 && WordByWord(frame, n, out, invFlip, written);
+      switch (f.inputMode) {
+        case 0: return WordByWord(frame, n, out, inv, written);
+        case 1: return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>(x ^ 0x8000u); }, written);
+        case 2: case 12: case 30: return WordByWord(frame, n, out, invFlip, written);
+        case 3:
+          return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>(((x >> 1) ^ 0xE000u) & 0x3FFFu); }, written);
+        case 4: return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>((x >> 1) ^ 0x2000u); }, written);
+        case 5: return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>((x ^ 0xE000u) & 0x3FFFu); }, written);
+        case 6:
+          return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>(0x3FFFu - ((x ^ 0xE000u) & 0x3FFFu)); }, written);
+        case 14: return WordByWord(frame, n / 2, out, Same{}, written);
+        case 20: return WordByWord(frame, n, out, [](uint16_t x) { return static_cast<uint16_t>(x & 0x3FFFu); }, written);
+        case 7: case 8: case 9: case 10: case 11: case 13: case 24: case 25: case 26: case 27: case 28: case 29:
+          return false;
+        default:  // 15 to 19, 21 to 23, above 30: the words as they are
+          return f.inputMode >= 0 && WordByWord(frame, n, out, Same{}, written);
+      }
+    case PixelRules::kNone:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
-uint32_t ConvertFrame(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out) {
+uint32_t ConvertFrameChecked(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out) {
   const Frame fr(frame);
   Output o(out);
   const uint32_t n = f.pixelCount;
@@ -188,6 +257,12 @@ uint32_t ConvertFrame(std::span<const uint8_t> frame, const FrameFormat& f, std:
       break;
   }
   return o.written();
+}
+
+uint32_t ConvertFrame(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out) {
+  uint32_t written = 0;
+  if (Plain(frame, f, out, written)) return written;
+  return ConvertFrameChecked(frame, f, out);
 }
 
 int32_t PixelsReported(int32_t m, uint32_t received) {

@@ -22,7 +22,14 @@ struct FrameFormat {
 // of `frame` reads them as 0, and no value is written past `out`'s end.
 // Returns the number of values written; formats without a rule (UsbType 0,
 // unknown modes) write nothing and leave `out` as it was.
+// The plain 16-bit formats whose words all lie inside the frame take a fast
+// path (a copy, and a loop over the words); the others, and frames too short
+// for their rule, the checked path.
 uint32_t ConvertFrame(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out);
+
+// Every format through the checked path (each word read with a bounds test),
+// the fast path never taken: ConvertFrame gives the same, bit for bit.
+uint32_t ConvertFrameChecked(std::span<const uint8_t> frame, const FrameFormat& f, std::span<uint16_t> out);
 
 // Pixels a complete read reports for `received` bytes in input mode `m`.
 int32_t PixelsReported(int32_t m, uint32_t received);

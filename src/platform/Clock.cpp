@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <limits>
 #include <thread>
 
@@ -43,9 +46,30 @@ bool TimerQueue::RunDue(double nowMs) {
 // ---- RealClock ------------------------------------------------------------
 
 namespace {
+using Steady = std::chrono::steady_clock;
+
 double SteadyMs() {
   using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  return duration<double, std::milli>(Steady::now().time_since_epoch()).count();
+}
+
+// Sleeps until the steady clock reads `ms` (since its epoch). The deadline is
+// absolute: however late the thread is woken or however often it is
+// interrupted, the sleep ends at the deadline plus one wake-up latency, never
+// at the sum of several.
+void SleepUntilSteadyMs(double ms) {
+  const auto ns = static_cast<int64_t>(std::ceil(ms * 1e6));
+#if defined(__linux__)
+  // steady_clock is CLOCK_MONOTONIC here: a timed sleep on that clock with
+  // TIMER_ABSTIME.
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(ns / 1000000000);
+  at.tv_nsec = static_cast<long>(ns % 1000000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+#else
+  std::this_thread::sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(std::chrono::nanoseconds(ns))));
+#endif
 }
 }  // namespace
 
@@ -59,9 +83,10 @@ void RealClock::Sleep(uint32_t ms) {
     timers_.RunDue(NowMs());
     const double now = NowMs();
     if (now >= deadline) return;
+    // To the deadline or to the next timer, whichever comes first; a timer
+    // added meanwhile from another thread runs when this sleep ends.
     const double until = std::min(deadline, timers_.NextDue());
-    if (until > now)
-      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(until - now));
+    if (until > now) SleepUntilSteadyMs(start_ + until);
   }
 }
 
@@ -74,9 +99,12 @@ bool RealClock::Wait(Event& ev, uint32_t ms) {
     const double now = NowMs();
     if (now >= deadline) return false;
     // Wake for the next timer, the deadline, or at least every 100 ms so a
-    // timer added from another thread is not missed for long.
-    double until = std::min({deadline, timers_.NextDue(), now + 100.0});
-    if (ev.WaitReal(std::chrono::duration<double, std::milli>(std::max(0.0, until - now)))) return true;
+    // timer added from another thread is not missed for long. Each pass waits
+    // for what is left to the same absolute deadline (measured just before
+    // the wait), so late wake-ups do not add up over the passes.
+    const double until = std::min({deadline, timers_.NextDue(), now + 100.0});
+    const double left = until - NowMs();
+    if (ev.WaitReal(std::chrono::duration<double, std::milli>(std::max(0.0, left)))) return true;
   }
 }
 

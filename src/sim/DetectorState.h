@@ -1,11 +1,13 @@
 // What the simulated detector keeps: the timing values the host set, the
-// exposure in progress, the noise generator and what the last frame meant.
+// exposure in progress, the noise generator, what the last frame meant and
+// the buffers frames are made in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <vector>
+
+#include "sim/NoiseSource.h"
 
 namespace zyrak::sim {
 
@@ -38,9 +40,24 @@ struct DetectorState {
   // The light's relative radiance per pixel, kept for the pixel count it was
   // laid out for (the light and the coefficients do not change).
   std::vector<double> lightShape;
+  // Dark level + light x integration time per pixel (before noise), kept for
+  // the integration time it was computed for.
+  std::vector<double> level;
+  std::vector<int32_t> levelFixed;  // the same in the noise's fixed point
+  double levelTime = -1;
+  // Without read noise: the counts themselves, for the integration time and
+  // the largest value they were made for.
+  std::vector<uint16_t> quiet;
+  double quietTime = -1;
+  uint32_t quietLargest = 0;
 
-  std::mt19937 rng;
-  bool seeded = false;
+  NoiseSource noise;  // seeded from the bench's seed at the first exposure
+
+  // Kept between frames so that a frame allocates nothing: the counts of an
+  // exposure and the sums of a DSP read's exposures.
+  std::vector<uint16_t> counts;
+  std::vector<uint16_t> more;
+  std::vector<uint64_t> sums;
 
   // What the host should decode from the last frame, position by position;
   // -1 where the format cannot carry the value (it lies past the frame).

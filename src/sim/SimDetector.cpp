@@ -1,8 +1,10 @@
 #include "sim/SimDetector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "sim/LightSources.h"
 #include "sim/SimFirmware.h"
@@ -18,21 +20,45 @@ bool IsWide(int32_t m) { return m == 11 || m == 15 || m == 16 || m == 17; }
 
 uint16_t Not(uint32_t v) { return static_cast<uint16_t>(~v); }
 
-// Writes 16-bit words into a frame of fixed size; words past its end are lost.
+// Writes 16-bit words into a frame of fixed size, zero-filled first; words
+// past its end are lost.
 class FrameWriter {
  public:
-  explicit FrameWriter(uint32_t samples) : bytes_(2ull * samples, 0) {}
+  explicit FrameWriter(std::span<uint8_t> bytes) : bytes_(bytes) { std::fill(bytes_.begin(), bytes_.end(), uint8_t{0}); }
   bool Put(uint64_t byteOffset, uint32_t word) {
     if (byteOffset + 1 >= bytes_.size()) return false;
     bytes_[byteOffset] = static_cast<uint8_t>(word);
     bytes_[byteOffset + 1] = static_cast<uint8_t>(word >> 8);
     return true;
   }
-  std::vector<uint8_t> Take() { return std::move(bytes_); }
+  // Whether `words` words from byte 0 all fit.
+  bool Holds(uint64_t words) const { return 2 * words <= bytes_.size(); }
+  uint8_t* data() { return bytes_.data(); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::span<uint8_t> bytes_;
 };
+
+// One word per value from byte 0, `word(x)` each, where every value fits:
+// a plain loop without a bounds test per value.
+template <class Word>
+void PutEach(FrameWriter& w, std::span<const uint16_t> v, std::vector<int32_t>& meant, Word word) {
+  if (!w.Holds(v.size())) {
+    for (uint64_t i = 0; i < v.size(); ++i) meant[i] = w.Put(2 * i, word(v[i])) ? v[i] : -1;
+    return;
+  }
+  uint8_t* b = w.data();
+  for (size_t i = 0; i < v.size(); ++i) {
+    const auto x = static_cast<uint16_t>(word(v[i]));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(b + 2 * i, &x, 2);
+    } else {
+      b[2 * i] = static_cast<uint8_t>(x);
+      b[2 * i + 1] = static_cast<uint8_t>(x >> 8);
+    }
+  }
+  for (size_t i = 0; i < v.size(); ++i) meant[i] = v[i];
+}
 
 // Timing mode 7 (UsbType 2, modes 2 and 4): every output position is carried
 // by `iterations` pairs of readings; the pair is the value plus and minus a
@@ -76,9 +102,7 @@ void PackWide(FrameWriter& w, uint32_t n, int32_t m, std::span<const uint16_t> v
 
 void PackType2(FrameWriter& w, uint32_t n, int32_t m, std::span<const uint16_t> v, std::vector<int32_t>& meant) {
   const uint64_t half = n / 2;
-  auto each = [&](auto word) {
-    for (uint64_t i = 0; i < v.size(); ++i) meant[i] = w.Put(2 * i, word(v[i])) ? v[i] : -1;
-  };
+  auto each = [&](auto word) { PutEach(w, v, meant, word); };
   // Two-word groups (a at byte 4i, b at 4i + 2).
   auto pairs = [&](auto a, auto b) {
     for (uint64_t i = 0; i < v.size(); ++i) {
@@ -176,45 +200,63 @@ uint32_t LargestValue(const PackedFormat& f) {
   }
 }
 
-std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant) {
-  FrameWriter w(f.samples);
+void PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant,
+               std::span<uint8_t> frame) {
+  FrameWriter w(frame.first(std::min<size_t>(frame.size(), 2ull * f.samples)));
   meant.assign(values.size(), -1);
   if (ValuesPerFrame(f) == 0) {
     // A format the host does not convert: plain samples all the same.
     for (uint64_t i = 0; i < values.size(); ++i) w.Put(2 * i, values[i]);
     meant.clear();
   } else if (f.usbType == 3) {
-    for (uint64_t i = 0; i < values.size(); ++i)
-      meant[i] = w.Put(2 * i, f.inputMode == 2 ? Not(values[i]) : values[i]) ? values[i] : -1;
+    if (f.inputMode == 2)
+      PutEach(w, values, meant, [](uint32_t x) { return uint32_t{Not(x)}; });
+    else
+      PutEach(w, values, meant, [](uint32_t x) { return x; });
   } else if (IsWide(f.inputMode)) {
     PackWide(w, f.samples, f.inputMode, values, meant);
   } else if (f.timingMode == 7) {
     if (f.inputMode == 3)
-      for (uint64_t i = 0; i < values.size(); ++i)
-        meant[i] = w.Put(2 * i, Not(values[i]) ^ 0x8000u) ? values[i] : -1;
+      PutEach(w, values, meant, [](uint32_t x) { return Not(x) ^ 0x8000u; });
     else
       PackTimingMode7(w, f.samples, f.inputMode, values, meant);
   } else {
     PackType2(w, f.samples, f.inputMode, values, meant);
   }
-  return w.Take();
 }
 
-std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest,
-                                   std::mt19937& rng, std::vector<double>& lightShape) {
-  if (lightShape.size() != count) {
-    lightShape.resize(count);
-    for (uint32_t p = 0; p < count; ++p) lightShape[p] = Radiance(c.light, PixelWavelength(c.wavelengthCoefs, p));
+void ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest, DetectorState& d,
+                  std::vector<uint16_t>& out) {
+  if (d.lightShape.size() != count) {
+    d.lightShape.resize(count);
+    for (uint32_t p = 0; p < count; ++p) d.lightShape[p] = Radiance(c.light, PixelWavelength(c.wavelengthCoefs, p));
+    d.levelTime = -1;
   }
-  std::normal_distribution<double> noise(0.0, c.readNoise > 0 ? c.readNoise : 1.0);
-  std::vector<uint16_t> out(count);
+  const bool noisy = c.readNoise > 0;
   const double t = std::max(0.0, integrationMs);
-  for (uint32_t p = 0; p < count; ++p) {
-    double v = c.darkLevel + lightShape[p] * t * kCountsPerMs;  // flat response
-    if (c.readNoise > 0) v += noise(rng);
-    out[p] = static_cast<uint16_t>(std::clamp(std::lround(v), 0L, static_cast<long>(largest)));
+  if (d.levelTime != t || d.level.size() != count) {
+    d.level.resize(count);
+    for (uint32_t p = 0; p < count; ++p) d.level[p] = c.darkLevel + d.lightShape[p] * t * kCountsPerMs;  // flat response
+    d.levelFixed.resize(noisy ? count : 0);
+    if (noisy)
+      for (uint32_t p = 0; p < count; ++p) d.levelFixed[p] = NoiseSource::Fixed(d.level[p]);
+    d.levelTime = t;
+    d.quietTime = -1;
   }
-  return out;
+  out.resize(count);
+  if (!noisy) {
+    // Without noise every frame of this integration time is the same.
+    if (d.quietTime != t || d.quietLargest != largest || d.quiet.size() != count) {
+      d.quiet.resize(count);
+      RoundCounts(d.level, largest, d.quiet);
+      d.quietTime = t;
+      d.quietLargest = largest;
+    }
+    std::copy(d.quiet.begin(), d.quiet.end(), out.begin());
+    return;
+  }
+  if (!d.noise.Seeded()) d.noise.Seed(c.seed, c.readNoise);
+  d.noise.Expose(d.levelFixed, largest, out);
 }
 
 namespace {
@@ -231,16 +273,21 @@ int32_t TextKey(SimFirmware& fw, const std::string& key) {
 
 }  // namespace
 
-std::vector<uint8_t> PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant) {
+void PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant,
+                       std::vector<uint8_t>& frame) {
   ReadVariantsState& v = fw.state.readVariants;
   // The band the host sums, from the same parameters it reads (0: default).
-  const int32_t r1 = v.bandFirst = TextKey(fw, "lnrow1") != 0 ? TextKey(fw, "lnrow1") : 32;
-  const int32_t r2 = v.bandLast = TextKey(fw, "lnrow2") != 0 ? TextKey(fw, "lnrow2") : 44;
-  const int32_t o = v.bandOffset = TextKey(fw, "lnoffset") != 0 ? TextKey(fw, "lnoffset") : 200;
+  auto keyOr = [&](const char* key, int32_t otherwise) {
+    const int32_t x = TextKey(fw, key);
+    return x != 0 ? x : otherwise;
+  };
+  const int32_t r1 = v.bandFirst = keyOr("lnrow1", 32);
+  const int32_t r2 = v.bandLast = keyOr("lnrow2", 44);
+  const int32_t o = v.bandOffset = keyOr("lnoffset", 200);
   const auto n = static_cast<uint32_t>(values.size());
   constexpr uint32_t kRows = 70;
   constexpr uint16_t kOutside = 7777;  // rows outside the band: summing them shows
-  std::vector<uint8_t> frame(2ull * n * kRows, 0);
+  frame.assign(2ull * n * kRows, 0);
   auto put = [&](uint32_t row, uint32_t col, uint32_t x) {
     const uint16_t raw = Not(x);
     frame[2 * (uint64_t{row} * n + col)] = static_cast<uint8_t>(raw);
@@ -258,12 +305,11 @@ std::vector<uint8_t> PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t
     for (uint64_t j = 0; j < rows; ++j) put(static_cast<uint32_t>(r1 + j), c, static_cast<uint32_t>(total / rows + (j < total % rows ? 1 : 0)));
     meant[c] = values[c];
   }
-  return frame;
 }
 
 void ApplyTextSettings(SimFirmware& fw) {
   DetectorState& d = fw.state.detector;
-  const auto& texts = fw.state.asciiCommands;
+  auto& texts = fw.state.asciiCommands;
   for (; d.asciiSeen < texts.size(); ++d.asciiSeen) {
     const std::string& t = texts[d.asciiSeen];
     if (t.size() < 2 || (t[0] != 'I' && t[0] != 'x')) continue;
@@ -274,6 +320,12 @@ void ApplyTextSettings(SimFirmware& fw) {
       d.integrationTime = static_cast<int32_t>(v);
     else if (v >= 1)
       d.timingsCount = static_cast<int32_t>(v);
+  }
+  // Not recording: the texts applied are not kept (an application's
+  // queries would otherwise pile up for as long as it runs).
+  if (!fw.recording) {
+    texts.clear();
+    d.asciiSeen = 0;
   }
 }
 
@@ -292,43 +344,43 @@ void CompleteExposure(SimFirmware& fw, uint64_t seq) {
   DetectorState& d = fw.state.detector;
   if (seq != d.exposureSeq) return;
   const InstrumentConfig& c = fw.Config();
-  if (!d.seeded) {
-    d.rng.seed(c.seed);
-    d.seeded = true;
-  }
   PackedFormat f;
   f.usbType = UsbTypeOf(c.productId);
   f.inputMode = fw.state.configured ? fw.state.inputMode : c.model;
   f.timingMode = fw.state.configured ? fw.state.timingMode : 0;
   f.samples = fw.state.configured ? fw.state.pixelCount : c.pixels;
   const uint32_t values = ValuesPerFrame(f) != 0 ? ValuesPerFrame(f) : f.samples;
+  // The bulk-in message is made in a buffer an earlier frame came in.
+  std::vector<uint8_t> frame = fw.SpareBuffer();
   // Low-noise mode (switched by the calibration-mode byte): 70 raw rows.
   if (d.lowNoiseCalib == 1 && f.usbType != 2) {
-    const auto counts = ExposeCounts(c, d.integrationTime, f.samples, 0xFFFF, d.rng, d.lightShape);
-    fw.QueueData(PackLowNoiseFrame(fw, counts, d.lastMeant));
+    ExposeCounts(c, d.integrationTime, f.samples, 0xFFFF, d, d.counts);
+    PackLowNoiseFrame(fw, d.counts, d.lastMeant, frame);
+    fw.QueueData(std::move(frame));
     ++fw.state.readVariants.lowNoiseFrames;
     ++d.framesSent;
     return;
   }
-  std::vector<uint8_t> all;
-  all.reserve(uint64_t{d.framesRequested} * 2 * f.samples);
+  const uint64_t frameBytes = 2ull * f.samples;
+  frame.resize(uint64_t{d.framesRequested} * frameBytes);
+  const uint32_t largest = LargestValue(f);
   for (uint32_t k = 0; k < d.framesRequested; ++k) {
-    auto counts = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
+    ExposeCounts(c, d.integrationTime, values, largest, d, d.counts);
     // A DSP read: the instrument averages its exposures (rounded) itself.
     const uint32_t averaging = fw.state.readVariants.averaging;
     if (averaging > 1) {
-      std::vector<uint64_t> sum(counts.begin(), counts.end());
+      d.sums.assign(d.counts.begin(), d.counts.end());
       for (uint32_t a = 1; a < averaging; ++a) {
-        const auto more = ExposeCounts(c, d.integrationTime, values, LargestValue(f), d.rng, d.lightShape);
-        for (size_t i = 0; i < sum.size(); ++i) sum[i] += more[i];
+        ExposeCounts(c, d.integrationTime, values, largest, d, d.more);
+        for (size_t i = 0; i < d.sums.size(); ++i) d.sums[i] += d.more[i];
       }
-      for (size_t i = 0; i < sum.size(); ++i) counts[i] = static_cast<uint16_t>((sum[i] + averaging / 2) / averaging);
+      for (size_t i = 0; i < d.sums.size(); ++i)
+        d.counts[i] = static_cast<uint16_t>((d.sums[i] + averaging / 2) / averaging);
     }
-    const auto frame = PackFrame(f, counts, d.lastMeant);
-    all.insert(all.end(), frame.begin(), frame.end());
+    PackFrame(f, d.counts, d.lastMeant, std::span<uint8_t>(frame).subspan(k * frameBytes, frameBytes));
   }
   ++d.framesSent;
-  fw.QueueData(std::move(all));
+  fw.QueueData(std::move(frame));
 }
 
 }  // namespace zyrak::sim

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <span>
 #include <vector>
 
 #include "sim/BenchConfig.h"
+#include "sim/DetectorState.h"
 
 namespace zyrak::sim {
 
@@ -34,20 +34,25 @@ struct PackedFormat {
 uint32_t ValuesPerFrame(const PackedFormat& f);
 uint32_t LargestValue(const PackedFormat& f);
 
-// Packs `values` (ValuesPerFrame of them, each at most LargestValue) into a
-// frame of 2 x samples bytes. `meant` receives, per value, what the host must
-// decode, or -1 where the value lies past the frame.
-std::vector<uint8_t> PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant);
+// Packs `values` (ValuesPerFrame of them, each at most LargestValue) into
+// `frame`, the first 2 x samples bytes of which it zero-fills and writes.
+// `meant` receives, per value, what the host must decode, or -1 where the
+// value lies past the frame.
+void PackFrame(const PackedFormat& f, std::span<const uint16_t> values, std::vector<int32_t>& meant,
+               std::span<uint8_t> frame);
 
-// A low-noise frame: 70 rows of `values.size()` inverted samples, the band
-// the instrument's own parameters name carrying each value so that the host's
-// row sum less its offsets gives it back. `meant` as for PackFrame.
-std::vector<uint8_t> PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant);
+// A low-noise frame into `frame`: 70 rows of `values.size()` inverted
+// samples, the band the instrument's own parameters name carrying each value
+// so that the host's row sum less its offsets gives it back. `meant` as for
+// PackFrame.
+void PackLowNoiseFrame(SimFirmware& fw, std::span<const uint16_t> values, std::vector<int32_t>& meant,
+                       std::vector<uint8_t>& frame);
 
-// The counts of one exposure: dark level + light x time x response + read
-// noise, limited to 0 .. `largest`.
-std::vector<uint16_t> ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest,
-                                   std::mt19937& rng, std::vector<double>& lightShape);
+// The counts of one exposure of `count` values into `out`: dark level + light
+// x time x response + read noise, rounded and limited to 0 .. `largest`. The
+// light's shape, the noise-free level and the noise source are kept in `d`.
+void ExposeCounts(const InstrumentConfig& c, double integrationMs, uint32_t count, uint32_t largest, DetectorState& d,
+                  std::vector<uint16_t>& out);
 
 // Opcode-2 handler: begins an exposure (or arms the trigger).
 void StartExposure(SimFirmware& fw, bool externalTrigger, uint32_t frames);

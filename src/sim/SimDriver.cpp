@@ -12,6 +12,7 @@ SimInstrument& SimDriver::Add(const InstrumentConfig& config) {
   Lock lock(mutex_);
   instruments_.push_back(std::make_unique<SimInstrument>(config));
   instruments_.back()->SetClock(clock_);
+  instruments_.back()->SetRecording(recording_);
   return *instruments_.back();
 }
 
@@ -39,6 +40,7 @@ void SimDriver::ClearRequests() {
 void SimDriver::SetRecording(bool on) {
   Lock lock(mutex_);
   recording_ = on;
+  for (auto& i : instruments_) i->SetRecording(on);
 }
 
 int SimDriver::CountInterfaces(const Guid& cls) {

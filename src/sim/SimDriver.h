@@ -1,6 +1,9 @@
 // The simulated bench as a driver: hosts virtual instruments in-process and
-// answers the same I/O control requests the real driver does. Records every
-// request it receives so tests can check bytes on the wire.
+// answers the same I/O control requests the real driver does. When a test
+// asks (SetRecording), it records every request it receives and its
+// instruments every command packet, so tests can check bytes on the wire; a
+// bench chosen by an application records nothing, so its memory stays flat
+// however many reads it serves.
 //
 // Threads: the device table (instruments, handles, the recorder, the clock)
 // has its own mutex, held only to look things up, count or record; a request
@@ -43,11 +46,13 @@ class SimDriver final : public KernelDriver {
   // as the driver.
   SimInstrument& Instrument(size_t i);
 
-  // Every request so far. Not locked: read it only while no request is under
-  // way (no worker running, or it joined).
+  // Every request since recording was switched on. Not locked: read it only
+  // while no request is under way (no worker running, or it joined).
   const std::vector<RecordedRequest>& Requests() const { return requests_; }
   void ClearRequests();
-  // Recording costs an allocation per request; benchmarks turn it off.
+  // Recording, off until switched on, here and in every instrument (those
+  // added later too). Each request recorded costs an allocation and stays
+  // until cleared: for tests, not for applications.
   void SetRecording(bool on);
 
   int CountInterfaces(const Guid& cls) override;
@@ -64,7 +69,7 @@ class SimDriver final : public KernelDriver {
   std::map<Handle, size_t> handles_;
   Handle nextHandle_ = 100;
   std::vector<RecordedRequest> requests_;
-  bool recording_ = true;
+  bool recording_ = false;
   std::shared_ptr<Clock> clock_;
 };
 

@@ -35,7 +35,8 @@ void SimFirmware::OnCommand(const uint8_t* data, size_t len) {
   if (recording) received.push_back(cmd);
   const OpcodeHandler h = FirmwareHandlers().handlers[cmd[0]];
   if (h == nullptr) {
-    unknownOpcodes.push_back(cmd[0]);
+    if (recording || std::find(unknownOpcodes.begin(), unknownOpcodes.end(), cmd[0]) == unknownOpcodes.end())
+      unknownOpcodes.push_back(cmd[0]);
     return;
   }
   h(*this, cmd);
@@ -58,6 +59,21 @@ std::vector<uint8_t> SimFirmware::OnVendorIn(uint8_t request, uint16_t value, ui
 void SimFirmware::Reset() {
   answers_.clear();
   state.configured = false;
+}
+
+std::vector<uint8_t> SimFirmware::SpareBuffer() {
+  if (spares_.empty()) return {};
+  std::vector<uint8_t> b = std::move(spares_.back());
+  spares_.pop_back();
+  b.clear();
+  return b;
+}
+
+void SimFirmware::GiveBack(std::vector<uint8_t> buffer) {
+  // Frames only: a 64-byte answer packet kept here would be handed out for
+  // the next frame and grown, an allocation after all.
+  constexpr size_t kKept = 4;
+  if (spares_.size() < kKept && buffer.capacity() > sizeof(Packet)) spares_.push_back(std::move(buffer));
 }
 
 std::vector<uint8_t> SimFirmware::TakeAnswer() {

@@ -101,19 +101,28 @@ class SimFirmware {
   std::vector<uint8_t> TakeAnswer();
   void QueueAnswer(const Packet& p) { answers_.emplace_back(p.begin(), p.end()); }
   void QueueData(std::vector<uint8_t> data) { answers_.push_back(std::move(data)); }
+  // Buffers of frames already delivered, so that a frame is made without
+  // allocating: SpareBuffer hands one out (empty, its capacity kept, or a new
+  // one), GiveBack takes a delivered answer's buffer back (at most four frame
+  // buffers are kept, so what is kept stays bounded).
+  std::vector<uint8_t> SpareBuffer();
+  void GiveBack(std::vector<uint8_t> buffer);
 
   const InstrumentConfig& Config() const { return config_; }
   FirmwareState state;
 
-  // Every command packet received, in order (while recording), and opcodes
-  // nobody handles.
-  bool recording = true;
+  // Every command packet received, in order, while recording (tests switch
+  // it on: SimDriver::SetRecording); and the opcodes nobody handles: every
+  // one while recording, otherwise each opcode once, so that an application
+  // on the simulator keeps a bounded record however long it runs.
+  bool recording = false;
   std::vector<Packet> received;
   std::vector<uint8_t> unknownOpcodes;
 
  private:
   InstrumentConfig config_;
   std::deque<std::vector<uint8_t>> answers_;
+  std::vector<std::vector<uint8_t>> spares_;
 };
 
 }  // namespace zyrak::sim

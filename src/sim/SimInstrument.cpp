@@ -85,6 +85,11 @@ uint32_t SimInstrument::PortCycles() const {
   return cycles_;
 }
 
+void SimInstrument::SetRecording(bool on) {
+  Lock lock(mutex_);
+  firmware_.recording = on;
+}
+
 void SimInstrument::SetClock(std::shared_ptr<Clock> clock) {
   Lock lock(mutex_);
   clock_ = std::move(clock);
@@ -107,10 +112,11 @@ void SimInstrument::DeliverAnswers() {
   while (!pending_.empty() && firmware_.HasAnswer() && fault_ != Fault::Silent) {
     PendingIn p = pending_.front();
     pending_.pop_front();
-    const std::vector<uint8_t> a = firmware_.TakeAnswer();
+    std::vector<uint8_t> a = firmware_.TakeAnswer();
     const size_t room = p.out.size() > p.dataOffset ? p.out.size() - p.dataOffset : 0;
     const size_t n = std::min(room, a.size());
     if (n > 0) std::memcpy(p.out.data() + p.dataOffset, a.data(), n);
+    firmware_.GiveBack(std::move(a));
     CompleteRequest(*p.done, static_cast<uint32_t>(p.dataOffset + n), 0);
   }
 }

@@ -53,6 +53,9 @@ class SimInstrument {
   // Fails every pending transfer (handle closed, port cycled, abort).
   void FailPending(int endpoint /* -1: all */, uint32_t error);
 
+  // Whether the firmware keeps every command packet (SimFirmware::recording).
+  void SetRecording(bool on);
+
   // The clock exposures run on: a frame is ready one integration time after
   // its start (or its trigger). Without a clock it is ready at once.
   void SetClock(std::shared_ptr<Clock> clock);

@@ -2,6 +2,8 @@
 // format test checks them against the simulator; these pin the arithmetic).
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "acquire/FrameConversion.h"
@@ -110,6 +112,37 @@ TEST(ConvertFrame, PixelCountOfAnotherChannelReadsNothingOutsideTheFrame) {
   std::vector<uint16_t> out(4, kUntouched);
   EXPECT_EQ(ConvertFrame(frame, FrameFormat{2, 24, 0, 4, 1u << 30}, out), 2u);
   EXPECT_EQ(out[0], 0x0101);  // minus the 0 read beyond the frame
+}
+
+// The plain formats take a fast path; whatever path a frame takes, the
+// values and the count are those of the checked path: every dialect, input
+// mode and timing mode, on random bytes, with frames that hold the whole rule,
+// frames a byte and a half short of it, odd pixel counts and arrays shorter
+// or longer than the pixel count.
+TEST(ConvertFrame, FastPathGivesWhatTheCheckedPathGives) {
+  struct Shape {
+    uint32_t n, frameBytes, outSize;
+  };
+  const Shape shapes[] = {{2048, 4096, 2048}, {2048, 4102, 2051}, {2048, 4093, 2048},
+                          {2047, 4094, 2047}, {1000, 2000, 600},  {0, 16, 4}};
+  std::mt19937 rng(13);
+  for (const Shape& sh : shapes) {
+    std::vector<uint8_t> frame(sh.frameBytes);
+    for (auto& b : frame) b = static_cast<uint8_t>(rng());
+    for (int32_t usbType : {0, 1, 2, 3, 4})
+      for (int32_t timing : {0, 7})
+        for (int32_t mode = -1; mode <= 32; ++mode) {
+          const FrameFormat f{usbType, mode, timing, sh.n, sh.n};
+          std::vector<uint16_t> fast(sh.outSize, kUntouched), checked(sh.outSize, kUntouched);
+          const uint32_t a = ConvertFrame(frame, f, fast);
+          const uint32_t b = ConvertFrameChecked(frame, f, checked);
+          const std::string what = "UsbType " + std::to_string(usbType) + " mode " + std::to_string(mode) +
+                                   " timing " + std::to_string(timing) + " n " + std::to_string(sh.n) + " frame " +
+                                   std::to_string(sh.frameBytes) + " out " + std::to_string(sh.outSize);
+          ASSERT_EQ(a, b) << what;
+          ASSERT_EQ(fast, checked) << what;
+        }
+  }
 }
 
 TEST(PixelsReported, PerInputMode) {

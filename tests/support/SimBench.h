@@ -1,5 +1,5 @@
-// A fresh Library on the virtual clock with a simulated bench, for tests that
-// go through the exports end to end.
+// A fresh Library on the virtual clock with a simulated bench that records
+// every request, for tests that go through the exports end to end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,6 +55,9 @@ class SimBench : public ::testing::Test {
     clock = std::make_shared<VirtualClock>();
     lib->clock = clock;
     auto d = std::make_unique<sim::SimDriver>();
+    // Tests check the bytes on the wire: the bench keeps every request and
+    // command packet (an application's bench keeps none).
+    d->SetRecording(true);
     sim = d.get();
     lib->SetDriver(std::move(d));
   }
