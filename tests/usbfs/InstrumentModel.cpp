@@ -43,7 +43,7 @@ uint16_t InstrumentModel::Raw(int k) const {
 
 void InstrumentModel::Receive(const uint8_t* data, size_t length, Clock::time_point now) {
   Bytes p(data, data + length);
-  packets_.push_back(p);
+  if (keepPackets) packets_.push_back(p);
   if (p.size() < 64) {
     unknown_.push_back(p.empty() ? 0xFF : p[0]);
     return;

@@ -42,6 +42,7 @@ class InstrumentModel {
 
   void Trigger() { triggered_ = true; }
   ModelFaults faults;
+  bool keepPackets = true;  // off for long runs (benchmarks)
 
   const std::vector<Bytes>& Packets() const { return packets_; }
   const std::vector<uint8_t>& UnknownOpcodes() const { return unknown_; }

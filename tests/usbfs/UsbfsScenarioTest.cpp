@@ -152,6 +152,30 @@ TEST_F(UsbfsBus, ReadsArriveWholeAndRepairedOnTheirOwnChannel) {
   EXPECT_EQ(data[kDeadA], 0x1000 + 3 * kDeadA);
 }
 
+// Packets that the instrument takes at once complete on libusb's event thread
+// while the sending thread may still be inside its submit: every one must
+// still complete exactly once, promptly, and in order.
+TEST_F(UsbfsBus, ThousandsOfQuickPacketsEachCompleteOnce) {
+  PlugStandardBus();
+  Ready(0);
+  const auto t0 = steady_clock::now();
+  std::vector<uint16_t> data(kPixels);
+  for (int i = 1; i <= 1500; ++i) {
+    const int ms = 1 + i % 5;  // the emulated frame comes after the integration time
+    ASSERT_EQ(zyrakSetTimeUSB(ms, 0), ms);
+    ASSERT_EQ(zyrakGetTransferOutcome(0), 0) << "packet " << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(zyrakDataReadUSB(0, data.data(), 0), kPixels) << "read " << i;
+    }
+  }
+  // Each exchange takes well under a millisecond here; one lost completion
+  // would cost a whole time-out.
+  EXPECT_LT(steady_clock::now() - t0, std::chrono::seconds(60));
+  const auto times = WithOpcode(Packets(1), 0x01);
+  ASSERT_EQ(times.size(), 1501u);  // with the one of Ready
+  EXPECT_EQ(Head(times.back(), 5), (Bytes{0x01, 0x00, 0x00, 0x00, 0x01}));
+}
+
 class UsbfsFaults : public UsbfsBench {};
 
 // An instrument that takes packets and never answers: readying fails (its
