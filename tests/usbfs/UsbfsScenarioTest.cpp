@@ -236,6 +236,39 @@ class UsbfsUnplug : public UsbfsBench {
   }
 };
 
+// A departure is delivered on libusb's event thread while the library is
+// opening other instruments (each open reads the serial number, a transfer
+// that same thread completes): neither may wait for the other.
+TEST_F(UsbfsUnplug, ADepartureWhileOtherInstrumentsAreOpened) {
+  PlugStandardBus();
+  Ready(0);
+  Ready(3);
+  for (int port : {1, 6, 3, 7, 9}) {
+    SCOPED_TRACE(port);
+    auto done = std::make_shared<std::promise<int>>();
+    auto result = done->get_future();
+    std::thread opener([done] {
+      CloseDevices();
+      done->set_value(InitDevices());
+    });
+    std::this_thread::sleep_for(milliseconds(30));  // the discovery is under way
+    bus->Unplug(port);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "discovery and the departure wait for each other";
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    opener.join();
+    EXPECT_EQ(result.get(), 1);
+  }
+  ASSERT_EQ(InitDevices(), 1);
+  EXPECT_EQ(GetDeviceCount(), 1);
+  EXPECT_EQ(GetProductID(0), 0x2EB0);  // the one left, in port 5
+  Ready(0);
+  std::vector<uint16_t> data(kPixels);
+  EXPECT_EQ(zyrakDataReadUSB(0, data.data(), 0), -2);  // its frame came (dialect 0 has no pixel format)
+}
+
 TEST_F(UsbfsUnplug, AFreeRunningReadEndsAtOnceWhenItsInstrumentLeaves) {
   PlugStandardBus();
   Ready(0);
