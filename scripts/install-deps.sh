@@ -36,6 +36,8 @@ test_packages=(
   python3-wheel
   chromium
   chromium-driver
+  umockdev
+  libumockdev-dev
 )
 
 case "${1:-test}" in

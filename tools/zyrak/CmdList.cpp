@@ -6,6 +6,7 @@
 #include "ExitCodes.h"
 #include "Instrument.h"
 #include "JsonOutput.h"
+#include "ListWatch.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {
@@ -14,9 +15,12 @@ namespace {
 
 struct ListOptions {
   bool json = false;
+  bool watch = false;
+  double seconds = 0;
 };
 
 int RunList(const ListOptions& o) {
+  if (o.watch) return WatchInstruments(o.seconds, o.json);
   const int32_t count = DiscoverInstruments();
   Json instruments = Json::array();
   for (int32_t ch = 0; ch < count; ++ch) {
@@ -46,7 +50,9 @@ int RunList(const ListOptions& o) {
 void AddList(CLI::App& app, Commands& commands) {
   auto o = std::make_shared<ListOptions>();
   CLI::App* list = app.add_subcommand("list", "the instruments on the bus: channel, vendor and product ID, dialect, name");
-  list->add_flag("--json", o->json, "print {\"instruments\": [...]} instead of a table");
+  list->add_flag("--json", o->json, "print {\"instruments\": [...]} instead of a table (with --watch: one object per line)");
+  list->add_flag("--watch", o->watch, "go on looking: print each instrument that arrives or leaves until Ctrl-C");
+  list->add_option("--for", o->seconds, "with --watch: stop after SECONDS")->check(CLI::PositiveNumber)->needs("--watch");
   commands.On(list, [o] { return RunList(*o); });
 }
 

@@ -121,52 +121,81 @@ int LibusbDriver::CountInterfaces(const Guid& cls) {
 Handle LibusbDriver::Open(const Guid& cls, int index) {
   if (cls != kInstrumentClass || index < 0) return kInvalidHandle;
   libusb::DeviceList list(ctx_);
-  std::lock_guard<std::mutex> lock(mutex_);
-  // Only the device this index was counted for: gone means gone, never the
-  // instrument that moved up into its place.
-  const auto at = slots_.Locate(static_cast<size_t>(index), list.Seen());
-  if (!at) return kInvalidHandle;
-  libusb_device* device = list.Instruments()[*at];
-  const Handle handle = nextHandle_;
+  libusb_device* device = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Only the device this index was counted for: gone means gone, never the
+    // instrument that moved up into its place.
+    const auto at = slots_.Locate(static_cast<size_t>(index), list.Seen());
+    if (!at) return kInvalidHandle;
+    device = list.Instruments()[*at];
+    if (const Handle shared = ShareOpenLocked(device); shared != kInvalidHandle) return shared;
+  }
+  // Opening, claiming and reading the serial number wait for libusb's event
+  // handling (libusb_open and libusb_close take its lock, the string read is
+  // a transfer the event thread completes), and the event thread may at that
+  // moment be delivering a departure, which takes the table's lock: so none
+  // of them runs under it.
+  libusb_device_handle* uh = nullptr;
+  int rc = libusb_open(device, &uh);
+  bool claimed = false;
+  std::optional<std::string> serial;
+  if (rc == LIBUSB_SUCCESS) {
+    libusb_set_auto_detach_kernel_driver(uh, 1);  // NOT_SUPPORTED off Linux: nothing to detach
+    rc = libusb_claim_interface(uh, 0);
+    claimed = rc == LIBUSB_SUCCESS;
+    if (claimed) serial = ReadSerial(uh);
+    if (claimed && !serial) rc = LIBUSB_ERROR_NOT_FOUND;  // unreadable: no proof it is the same instrument
+  }
+  Handle handle = kInvalidHandle;
+  if (rc == LIBUSB_ERROR_BUSY) {
+    // Claimed meanwhile, perhaps through this driver by another thread.
+    std::lock_guard<std::mutex> lock(mutex_);
+    handle = ShareOpenLocked(device);
+  }
+  if (rc == LIBUSB_SUCCESS) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!slots_.CheckSerial(static_cast<size_t>(index), *serial)) {
+      rc = LIBUSB_ERROR_NOT_FOUND;
+    } else if (Handle shared = ShareOpenLocked(device); shared != kInvalidHandle) {
+      handle = shared;  // another thread opened it meanwhile: this second claim goes
+    } else {
+      handle = nextHandle_++;
+      auto dev = std::make_shared<OpenDevice>(uh);
+      dev->Attach(handle);
+      open_.emplace(handle, std::move(dev));
+      return handle;
+    }
+  }
+  if (uh != nullptr) {
+    if (claimed) libusb_release_interface(uh, 0);
+    libusb_close(uh);
+  }
+  if (rc == LIBUSB_ERROR_ACCESS) HintAccess();
+  return handle;
+}
+
+Handle LibusbDriver::ShareOpenLocked(libusb_device* device) {
   // A device already open through another handle is shared: its interface
   // can be claimed only once.
   for (const auto& [h, dev] : open_) {
     if (libusb_get_device(dev->Handle()) != device) continue;
+    const Handle handle = nextHandle_++;
     dev->Attach(handle);
     open_.emplace(handle, dev);
-    ++nextHandle_;
     return handle;
   }
-  libusb_device_handle* uh = nullptr;
-  int rc = libusb_open(device, &uh);
-  if (rc == LIBUSB_SUCCESS) {
-    libusb_set_auto_detach_kernel_driver(uh, 1);  // NOT_SUPPORTED off Linux: nothing to detach
-    rc = libusb_claim_interface(uh, 0);
-    if (rc == LIBUSB_SUCCESS && !SerialMatches(uh, static_cast<size_t>(index))) {
-      libusb_release_interface(uh, 0);
-      rc = LIBUSB_ERROR_NOT_FOUND;
-    }
-    if (rc != LIBUSB_SUCCESS) libusb_close(uh);
-  }
-  if (rc != LIBUSB_SUCCESS) {
-    if (rc == LIBUSB_ERROR_ACCESS) HintAccess();
-    return kInvalidHandle;
-  }
-  auto dev = std::make_shared<OpenDevice>(uh);
-  dev->Attach(handle);
-  open_.emplace(handle, std::move(dev));
-  ++nextHandle_;
-  return handle;
+  return kInvalidHandle;
 }
 
-bool LibusbDriver::SerialMatches(libusb_device_handle* uh, size_t slot) {
+std::optional<std::string> LibusbDriver::ReadSerial(libusb_device_handle* uh) {
   libusb_device_descriptor dd{};
-  if (libusb_get_device_descriptor(libusb_get_device(uh), &dd) != LIBUSB_SUCCESS) return false;
+  if (libusb_get_device_descriptor(libusb_get_device(uh), &dd) != LIBUSB_SUCCESS) return std::nullopt;
   unsigned char text[256] = {};
   if (dd.iSerialNumber != 0 && libusb_get_string_descriptor_ascii(uh, dd.iSerialNumber, text, sizeof text) < 0)
-    return false;  // unreadable: no proof it is the same instrument
+    return std::nullopt;
   text[sizeof text - 1] = 0;
-  return slots_.CheckSerial(slot, reinterpret_cast<const char*>(text));
+  return std::string(reinterpret_cast<const char*>(text));
 }
 
 void LibusbDriver::Close(Handle h) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/KernelDriver.h"
@@ -44,13 +46,18 @@ class LibusbDriver final : public KernelDriver {
   IoResult ControlTransfer(libusb::OpenDevice& dev, ByteView in, MutableByteView out, Overlapped& done);
   IoResult DataTransfer(libusb::OpenDevice& dev, Handle h, bool buffered, ByteView in, MutableByteView out, Overlapped& done);
   void HintAccess();
-  // Reads the opened device's serial number and checks it against the slot's.
-  bool SerialMatches(libusb_device_handle* uh, size_t slot);
+  // A new handle to `device` when it is open already (mutex_ held), else invalid.
+  Handle ShareOpenLocked(libusb_device* device);
+  // The opened device's serial number ("" when it has none); none when unreadable.
+  static std::optional<std::string> ReadSerial(libusb_device_handle* uh);
 
   libusb_context* ctx_;
   std::atomic<bool> stop_{false};
   std::thread events_;
-  std::mutex mutex_;  // guards the handle table
+  // Guards the handle table. Never held while waiting for libusb's event
+  // handling (opening, closing, a synchronous transfer): the event thread
+  // takes it to deliver a departure.
+  std::mutex mutex_;
   // Shared so a request running on another thread keeps its device alive
   // while Close takes the handle out of the table.
   std::map<Handle, std::shared_ptr<libusb::OpenDevice>> open_;

@@ -103,17 +103,25 @@ IoResult OpenDevice::Submit(zyrak::Handle owner, const DataRequest& r, Overlappe
     std::lock_guard<std::mutex> lock(ownersMutex_);
     open = owners_.count(owner) != 0;
   }
+  if (!open) {
+    // A closed handle starts nothing, so its close leaves nothing behind.
+    libusb_free_transfer(p->transfer);
+    return fail(syserr::kInvalidHandle);
+  }
   // Registered and submitted under the ledger's lock: an abort or close
   // arriving meanwhile must either not see the transfer or find it truly in
-  // flight. A closed handle starts nothing, so its close leaves nothing behind.
+  // flight. The number is given before the submit: a transfer the device
+  // takes at once completes on the event thread, which reads it, while this
+  // thread may still be inside libusb_submit_transfer.
   auto lock = ledger_->Lock();
-  const int rc = open ? libusb_submit_transfer(p->transfer) : LIBUSB_ERROR_OTHER;
+  p->id = ledger_->AddLocked({r.endpoint, owner, &done, p->transfer});
+  const int rc = libusb_submit_transfer(p->transfer);
   if (rc != LIBUSB_SUCCESS) {
+    ledger_->ForgetLocked(p->id);
     lock.unlock();
     libusb_free_transfer(p->transfer);
-    return fail(open ? SystemError(rc) : syserr::kInvalidHandle);
+    return fail(SystemError(rc));
   }
-  p->id = ledger_->AddLocked({r.endpoint, owner, &done, p->transfer});
   p.release();
   return {IoStatus::Pending, 0, syserr::kIoPending};
 }

@@ -33,6 +33,8 @@ class TransferLedger {
   // appear together to a concurrent cancel.
   std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
   uint64_t AddLocked(const Entry& e);
+  // Takes back an entry whose transfer could not be started.
+  void ForgetLocked(uint64_t id) { pending_.erase(id); }
 
   // The callback's part: runs `complete` on the record unless the transfer
   // was orphaned, then forgets the entry. False for an orphan.
