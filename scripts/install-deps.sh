@@ -49,6 +49,8 @@ cross_aarch64_packages=(
   python3
   g++-aarch64-linux-gnu
   qemu-user
+  libc6:arm64
+  libstdc++6:arm64
   libusb-1.0-0-dev:arm64
   libgtest-dev:arm64
   libgmock-dev:arm64

@@ -11,7 +11,8 @@
 #
 # Programs built here run on the build machine through qemu-user: CTest runs
 # the test programs and the build runs its generators (the colour table)
-# through CMAKE_CROSSCOMPILING_EMULATOR.
+# through CMAKE_CROSSCOMPILING_EMULATOR. They link against the cross
+# compiler's C library and run on the arm64 architecture's (same glibc release).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(ZYRAK_CROSS_TRIPLET aarch64-linux-gnu)
@@ -36,12 +37,19 @@ set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${ZYRAK_CROSS_TRIPLET}/pkgconfig:/usr/share
 set(ENV{PKG_CONFIG_PATH} "")
 
 find_program(ZYRAK_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
-if(ZYRAK_QEMU_AARCH64)
-  # -L: the target's dynamic loader and C library. The arm64 libraries from
-  # dpkg (libusb, cairo) are found through /usr/lib/aarch64-linux-gnu.
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${ZYRAK_QEMU_AARCH64};-L;/usr/${ZYRAK_CROSS_TRIPLET};-E;LD_LIBRARY_PATH=/usr/lib/${ZYRAK_CROSS_TRIPLET}")
-else()
+if(NOT ZYRAK_QEMU_AARCH64)
   message(WARNING "qemu-aarch64 not found (Debian package qemu-user): the build cannot run "
                   "its generators and the tests cannot run on this machine")
+elseif(NOT EXISTS /lib/ld-linux-aarch64.so.1)
+  message(WARNING "/lib/ld-linux-aarch64.so.1 is missing (Debian package libc6:arm64): "
+                  "programs built here cannot run under qemu-aarch64")
+else()
+  # The programs run on the arm64 architecture's own C and C++ run-time
+  # (libc6:arm64, libstdc++6:arm64: installed with the arm64 libraries they
+  # use, found through /etc/ld.so.conf.d/aarch64-linux-gnu.conf), not with
+  # `-L /usr/aarch64-linux-gnu`: that would pair the cross compiler's dynamic
+  # loader with the arm64 architecture's libc.so.6, which libusb and cairo pull
+  # in from /usr/lib/aarch64-linux-gnu. The two are built from different
+  # glibc updates, and the mixture hangs as soon as libusb starts its thread.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${ZYRAK_QEMU_AARCH64}")
 endif()

@@ -34,8 +34,11 @@ TEST(ByteOrderTest, FieldsHoldTheirBytesAtEveryAlignment) {
       const std::vector<uint8_t> field(buf.begin() + static_cast<long>(at),
                                        buf.begin() + static_cast<long>(at + c.bytes.size()));
       EXPECT_EQ(field, c.bytes) << c.name << " at " << at;
-      for (size_t i = 0; i < buf.size(); ++i)
-        if (i < at || i >= at + c.bytes.size()) ASSERT_EQ(buf[i], 0xEE) << c.name << " at " << at << " wrote byte " << i;
+      for (size_t i = 0; i < buf.size(); ++i) {
+        if (i < at || i >= at + c.bytes.size()) {
+          ASSERT_EQ(buf[i], 0xEE) << c.name << " at " << at << " wrote byte " << i;
+        }
+      }
       EXPECT_EQ(c.get(buf.data() + at), c.value) << c.name << " at " << at;
     }
   }
