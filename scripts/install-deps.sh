@@ -6,6 +6,11 @@
 #   scripts/install-deps.sh test    that, and what the tests, the sanitizer build,
 #                                   the fuzzers, the benchmarks and the Python binding need
 #   scripts/install-deps.sh         the same as test
+#   scripts/install-deps.sh cross-aarch64
+#                                   what building needs, plus the 64-bit ARM cross
+#                                   compilers, the arm64 libraries (from Debian's arm64
+#                                   architecture, added here when missing) and qemu-user
+#                                   to run the result (scripts/cross-aarch64.sh)
 #
 # One package per line, so that lists changed on two branches merge cleanly.
 set -euo pipefail
@@ -39,11 +44,27 @@ test_packages=(
   umockdev
   libumockdev-dev
 )
+# Packages named NAME:arm64 come from Debian's arm64 architecture and install
+# beside the host's own, into /usr/lib/aarch64-linux-gnu.
+cross_aarch64_packages=(
+  ccache
+  python3
+  g++-aarch64-linux-gnu
+  qemu-user
+  libc6:arm64
+  libstdc++6:arm64
+  libusb-1.0-0-dev:arm64
+  libgtest-dev:arm64
+  libgmock-dev:arm64
+  libcairo2-dev:arm64
+  libcpp-httplib-dev:arm64
+)
 
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  cross-aarch64) packages=("${build_packages[@]}" "${cross_aarch64_packages[@]}") ;;
+  *) echo "usage: $0 [build|test|cross-aarch64]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -53,6 +74,12 @@ done
 if ((${#missing[@]})); then
   SUDO=""
   [[ $(id -u) -ne 0 ]] && SUDO=sudo
+  for p in "${missing[@]}"; do
+    arch=${p##*:}
+    [[ "$p" == *:* ]] || continue
+    [[ "$arch" == "$(dpkg --print-architecture)" ]] && continue
+    dpkg --print-foreign-architectures | grep -qx "$arch" || $SUDO dpkg --add-architecture "$arch"
+  done
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi

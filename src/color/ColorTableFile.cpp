@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -28,15 +27,15 @@ bool IsFile(const std::filesystem::path& p) {
 
 }  // namespace
 
+// One path for every host: the bytes are assembled in file order, so the
+// code the tests run is the code a big-endian host runs (compilers make this
+// a plain load where the host is little-endian), and `bytes` needs no alignment.
 void DecodeLittleEndianDoubles(const uint8_t* bytes, int32_t count, double* out) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, bytes, static_cast<size_t>(count) * 8);
-  } else {
-    for (int32_t i = 0; i < count; ++i) {
-      uint64_t bits = 0;
-      for (int b = 7; b >= 0; --b) bits = (bits << 8) | bytes[static_cast<size_t>(i) * 8 + b];
-      out[i] = std::bit_cast<double>(bits);
-    }
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* p = bytes + static_cast<size_t>(i) * 8;
+    uint64_t bits = 0;
+    for (int b = 7; b >= 0; --b) bits = (bits << 8) | p[b];
+    out[i] = std::bit_cast<double>(bits);
   }
 }
 

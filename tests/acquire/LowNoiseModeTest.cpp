@@ -236,8 +236,8 @@ TEST_F(LowNoiseTest, WriteBackSendsTheWholeImageInSecondMemoryPackets) {
     std::vector<uint8_t> bytes;
   };
   const double ratios[] = {2.5, 0.75};
-  std::vector<uint8_t> ratioBytes(16);
-  std::memcpy(ratioBytes.data(), ratios, 16);  // the host is little-endian
+  // The memory holds them little-endian: 2.5 is 0x4004000000000000, 0.75 0x3FE8000000000000.
+  const std::vector<uint8_t> ratioBytes = {0, 0, 0, 0, 0, 0, 0x04, 0x40, 0, 0, 0, 0, 0, 0, 0xE8, 0x3F};
   const std::vector<uint8_t> some = {9, 8, 7, 6, 5};
   const Case cases[] = {
       {"doubles", [&] { return zyrakWriteRatio3USB(ratios, 2, 0); }, 100, 24576, ratioBytes},

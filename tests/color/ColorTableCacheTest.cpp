@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "color/ColorTableCache.h"
 #include "color/ColorTableFile.h"
 #include "color/TableLoading.h"
+#include "platform/LittleEndian.h"
 
 namespace zyrak::color::test {
 namespace {
@@ -53,8 +55,9 @@ class ColorTableCacheTest : public ::testing::Test {
       double v;
       uint8_t* at = bytes.data() + kObserver2Block.offset + 8 * i;
       DecodeLittleEndianDoubles(at, 1, &v);
-      v *= factor;
-      std::memcpy(at, &v, 8);  // the test machine is little-endian like the file
+      const auto bits = std::bit_cast<uint64_t>(v * factor);
+      PutLe32(at, static_cast<uint32_t>(bits));
+      PutLe32(at + 4, static_cast<uint32_t>(bits >> 32));
     }
     return bytes;
   }
