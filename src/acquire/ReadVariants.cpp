@@ -124,25 +124,44 @@ int32_t ReadSeries(Library& lib, int32_t count, int32_t pauseMs, int32_t trigger
   return failure != 0 ? failure : result;
 }
 
+namespace {
+
+// `count` reads summed exactly in `Sum` (wide enough for count x 65,535),
+// then one division per pixel. The quotient is taken in doubles: sums and
+// counts are below 2^53, and a quotient's distance to the next integer above
+// it is at least 1/count, far more than the division's rounding error, so
+// truncating it gives the exact integer quotient. Plain loops over plain
+// arrays, which the compiler vectorises.
+template <class Sum>
+int32_t SumAndAverage(Library& lib, int32_t count, int32_t trigger, uint16_t* data, int32_t ch, uint32_t n) {
+  std::vector<uint16_t> x(data, data + n);
+  std::vector<Sum> sum(n, 0);
+  for (int32_t k = 1; k <= count; ++k) {
+    const int32_t t = k == 1 && trigger == 1 ? 1 : 0;
+    const int32_t r = ReadSpectrum(lib, t, x.data(), ch);
+    if (r < 0) return r;
+    const uint16_t* in = x.data();
+    Sum* acc = sum.data();
+    for (uint32_t i = 0; i < n; ++i) acc[i] += in[i];
+  }
+  const double reads = static_cast<double>(count);
+  for (uint32_t i = 0; i < n; ++i) data[i] = static_cast<uint16_t>(static_cast<double>(sum[i]) / reads);
+  return 1;
+}
+
+}  // namespace
+
 int32_t ReadAveraged(Library& lib, int32_t count, int32_t trigger, uint16_t* data, int32_t ch) {
   if (count < 1) return kBadCount;
   const uint32_t n = lib.channels[static_cast<size_t>(ch)].pixelCount;
   // Reads land in a copy: positions a format does not write keep the
   // caller's values, and a failed read leaves the caller's array as it was.
-  std::vector<uint16_t> x(data, data + n);
-  // Exact sums (at most 2^31 reads of 16-bit values fit 64 bits) and one
-  // division at the end: the mean truncated toward zero, with no rounding
-  // error of a running floating-point mean.
-  std::vector<uint64_t> sum(n, 0);
-  for (int32_t k = 1; k <= count; ++k) {
-    const int32_t t = k == 1 && trigger == 1 ? 1 : 0;
-    const int32_t r = ReadSpectrum(lib, t, x.data(), ch);
-    if (r < 0) return r;
-    for (uint32_t i = 0; i < n; ++i) sum[i] += x[i];
-  }
-  const auto reads = static_cast<uint64_t>(count);
-  for (uint32_t i = 0; i < n; ++i) data[i] = static_cast<uint16_t>(sum[i] / reads);
-  return 1;
+  // Exact sums and one division at the end: the mean truncated toward zero,
+  // with no rounding error of a running floating-point mean. Up to 65,537
+  // reads of 16-bit values fit 32-bit sums (the common case, and twice as
+  // many lanes); more take 64 bits.
+  if (count <= 65537) return SumAndAverage<uint32_t>(lib, count, trigger, data, ch, n);
+  return SumAndAverage<uint64_t>(lib, count, trigger, data, ch, n);
 }
 
 int32_t ReadDsp(Library& lib, int32_t count, int32_t flagA, int32_t flagB, int32_t trigger, uint16_t* data,
