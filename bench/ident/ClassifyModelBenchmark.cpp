@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "SyntheticSpectra.h"
+#include "SyntheticSignals.h"
 #include "api/TheLibrary.h"
 #include "ident/Comparison.h"
 #include "zyrakusb.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "CpuRatioMain.h"
-#include "SyntheticSpectra.h"
+#include "SyntheticSignals.h"
 #include "api/TheLibrary.h"
 #include "ident/Comparison.h"
 #include "zyrakusb.h"

@@ -108,7 +108,7 @@ def structure(path):
     return "".join(f"{l}{f' x{n}' if n > 1 else ''}\n" for l, n in counted)
 
 
-lamp = os.path.join(golden, "lamp_spectrum.csv")
+lamp = os.path.join(golden, "lamp_counts.csv")
 run("plot", lamp, "--out", "lamp.svg")
 compare("plot_structure.txt", structure(os.path.join(work, "lamp.svg")))
 run("--sim", "color", os.path.join(here, os.pardir, "color", "illuminant_a_5nm.csv"), "--plot", "cie.svg")

@@ -22,7 +22,7 @@
 #include "Csv.h"
 #include "ExitCodes.h"
 #include "Messages.h"
-#include "SpectrumFile.h"
+#include "CountsFile.h"
 #include "Validators.h"
 #include "zyrakusb.h"
 

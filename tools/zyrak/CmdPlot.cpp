@@ -7,8 +7,8 @@
 #include "Cli.h"
 #include "ExitCodes.h"
 #include "Messages.h"
-#include "SpectrumFile.h"
-#include "SpectrumPictures.h"
+#include "CountsFile.h"
+#include "CountsPictures.h"
 #include "SpectrumPlot.h"
 #include "Validators.h"
 

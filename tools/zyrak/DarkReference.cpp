@@ -5,7 +5,7 @@
 
 #include "ExitCodes.h"
 #include "Messages.h"
-#include "SpectrumFile.h"
+#include "CountsFile.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {

@@ -1,4 +1,4 @@
-#include "SpectrumPictures.h"
+#include "CountsPictures.h"
 
 namespace zyrak::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SpectrumFile.h"
+#include "CountsFile.h"
 #include "SpectrumPlot.h"
 
 namespace zyrak::cli {

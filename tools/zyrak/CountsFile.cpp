@@ -1,4 +1,4 @@
-#include "SpectrumFile.h"
+#include "CountsFile.h"
 
 #include <cmath>
 #include <cstdio>
