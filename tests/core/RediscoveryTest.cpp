@@ -3,13 +3,12 @@
 // number.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "OwnTempDir.h"
 #include "SimBench.h"
 #include "eeprom/ChannelParameters.h"
 #include "eeprom/ModelSections.h"
@@ -43,10 +42,8 @@ class Rediscovery : public SimBench {
  protected:
   void SetUp() override {
     SimBench::SetUp();
-    // One directory per process: ctest runs the tests of this file side by side.
-    std::string pattern = (std::filesystem::temp_directory_path() / "zyrak-rediscovery-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = MakeOwnTempDir("zyrak-rediscovery");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     SimBench::TearDown();

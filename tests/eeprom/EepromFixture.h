@@ -2,8 +2,6 @@
 // parameter text is given.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "FaultAfter.h"
+#include "OwnTempDir.h"
 #include "SimBench.h"
 #include "sim/SimMemory.h"
 
@@ -29,10 +28,8 @@ class EepromFixture : public SimBench {
  protected:
   void SetUp() override {
     SimBench::SetUp();
-    // A directory of its own: ctest runs tests side by side in separate processes.
-    std::string pattern = (std::filesystem::temp_directory_path() / "zyrak-eeprom-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = MakeOwnTempDir("zyrak-eeprom-test");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::filesystem::remove_all(dir);
