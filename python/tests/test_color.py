@@ -1,3 +1,8 @@
+import json
+import os
+import subprocess
+import sys
+
 import numpy as np
 import pytest
 
@@ -39,3 +44,39 @@ def test_colour_checks_the_length_before_the_call(bench):
         zyrakusb.color(380, 780, 5, np.ones(81), illuminant="F2")
     with pytest.raises(ValueError, match="observer"):
         zyrakusb.color(380, 780, 5, np.ones(81), observer=5)
+
+
+
+
+# Run in a fresh process: once a calculation has read the table, the library
+# keeps using it when the file goes away.
+MISSING_TABLE = """
+import json, sys, numpy as np, zyrakusb
+zyrakusb.use_simulator()
+zyrakusb.devices()
+seen = []
+zyrakusb.set_message_handler(lambda text, caption, kind: seen.append(text) or True)
+errors = []
+for _ in range(2):  # the second time through the caller's handler, put back after the first
+    try:
+        zyrakusb.color(380, 780, 5, np.full(81, 50.0), mode=sys.argv[1])
+    except zyrakusb.ZyrakError as err:
+        errors.append([err.code, err.function, str(err)])
+print(json.dumps({"errors": errors, "seen": seen}))
+"""
+
+
+@pytest.mark.parametrize("mode,code", [("emission", -2), ("reflectance", -3)])
+def test_a_missing_colour_table_is_named_not_called_a_black_spectrum(tmp_path, mode, code):
+    # Nothing in the current directory or ZYRAK_DATA_DIR; an installed library
+    # still finds the table of its own installation, which leaves nothing to test.
+    env = dict(os.environ, ZYRAK_DATA_DIR=str(tmp_path),
+               PYTHONPATH=os.path.dirname(os.path.dirname(os.path.abspath(zyrakusb.__file__))))
+    run = subprocess.run([sys.executable, "-c", MISSING_TABLE, mode], cwd=tmp_path, env=env,
+                         capture_output=True, text=True, check=True)
+    result = json.loads(run.stdout)
+    if not result["errors"]:
+        pytest.skip("the library finds the colour table of its installation")
+    assert [e[:2] for e in result["errors"]] == [[code, "zyrakColorCal"]] * 2
+    assert all("no colour table: ColorVal.zrk" in e[2] and "black" not in e[2] for e in result["errors"])
+    assert result["seen"] == ["Can not open ColorVal.zrk file!"] * 2

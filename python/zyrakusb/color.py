@@ -1,12 +1,16 @@
 """Colorimetry of a spectrum sampled on an even grid of whole nanometres."""
 
 import ctypes
+import os
 
 import numpy as np
 
 from . import _native
 from ._arrays import choice, doubles, ptr, whole32
-from .errors import check
+from .errors import ZyrakError, check
+from .messages import watching
+
+TABLE = "ColorVal.zrk"
 
 MODES = {"reflectance": 0, "transmittance": 0, "emission": 1}
 ILLUMINANTS = {"A": 0, "B": 1, "C": 2, "D65": 3, "E": 4}
@@ -21,14 +25,24 @@ def _doubles(fn, n):
     return tuple(v.value for v in vals)
 
 
+def _no_table():
+    data_dir = os.environ.get("ZYRAK_DATA_DIR")
+    return (f"no colour table: {TABLE} is not in the current directory, "
+            + (f"in ZYRAK_DATA_DIR ({data_dir})" if data_dir else "in ZYRAK_DATA_DIR (not set)")
+            + " or in the data directory of the installation the library belongs to ("
+            + os.path.realpath(_native.library_path())
+            + "); set ZYRAK_DATA_DIR to the directory that holds it (a build has it in build/data)")
+
+
 def color(start, end, step, values, mode="emission", illuminant="D65", observer=2):
     """Every colour quantity of a spectrum sampled start..end nm every step nm (whole nm).
 
     mode "emission" (1) or "reflectance" / "transmittance" in % (0); illuminant "A", "B",
     "C", "D65", "E" or 0..4; observer 2 or 10 (degrees; or the selectors 0, 1).
-    The library computes colour only once discovery has found an instrument (use
-    use_simulator() without hardware) and reads its colour table ColorVal.zrk from
-    the current directory, $ZYRAK_DATA_DIR or the installed data directory.
+    The library computes colour only once discovery has found an instrument (devices()
+    or a Spectrometer runs it; use_simulator() first without hardware) and reads its
+    colour table ColorVal.zrk from the current directory, $ZYRAK_DATA_DIR or the
+    installation's data directory; without one the ZyrakError names the table.
 
     Returns a dict: XYZ, xyz, uv1976, Lab, Luv, LCh (h in radians), HunterLab (tuples),
     cct (K), Ra, Ri (R1..R14), peak, fwhm, dominant (nm), purity, radiometric,
@@ -45,7 +59,13 @@ def color(start, end, step, values, mode="emission", illuminant="D65", observer=
     if observer not in OBSERVERS:
         raise ValueError(f"observer must be 2 or 10 degrees (got {observer})")
     lib = _native.lib()
-    check(lib.zyrakColorCal(m, ill, OBSERVERS[observer], start, end, step, ptr(s)), "zyrakColorCal")
+    with watching() as messages:
+        code = lib.zyrakColorCal(m, ill, OBSERVERS[observer], start, end, step, ptr(s))
+    # Without its table the library weighs every point with zero and calls the
+    # spectrum black (-2), or finds no white (-3): the table is the cause to name.
+    if code < 0 and any(TABLE in text for text in messages):
+        raise ZyrakError(code, "zyrakColorCal", _no_table())
+    check(code, "zyrakColorCal")
 
     ri = np.zeros(14, dtype=np.float64)
     lib.zyrakGet14CRI(ptr(ri))

@@ -7,7 +7,7 @@
 #include "ExitCodes.h"
 #include "Messages.h"
 #include "PlotAxes.h"
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 #include "zyrakusb.h"
 
 namespace zyrak::cli {

@@ -16,7 +16,7 @@
 #include "Reading.h"
 #include "CountsFile.h"
 #include "CountsPictures.h"
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 #include "Validators.h"
 #include "zyrakusb.h"
 

@@ -22,7 +22,7 @@
 
 #include "Calibration.h"
 #include "ChromaticityPlot.h"
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 #include "Cli.h"
 #include "ColorTableSearch.h"
 #include "Csv.h"

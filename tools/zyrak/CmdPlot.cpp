@@ -9,7 +9,7 @@
 #include "Messages.h"
 #include "CountsFile.h"
 #include "CountsPictures.h"
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 #include "Validators.h"
 
 namespace zyrak::cli {

@@ -1,11 +1,32 @@
 #include "ColorTableSearch.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "zyrakusb.h"
+
 namespace zyrak::cli {
+
+namespace {
+
+// The data directory of the installation the loaded library belongs to (the
+// library found with its links resolved, as the library itself does), or ""
+// when the library's file cannot be told.
+std::string DataDirBesideLibrary() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&zyrakColorCal), &self) == 0 || self.dli_fname == nullptr) return {};
+  std::error_code ec;
+  const auto library = std::filesystem::canonical(self.dli_fname, ec);
+  if (ec) return {};
+  return (library.parent_path() / ZYRAK_DATA_FROM_LIBRARY_DIR).lexically_normal().string();
+}
+
+}  // namespace
 
 std::string ColorTableProblem() {
   namespace fs = std::filesystem;
@@ -16,7 +37,12 @@ std::string ColorTableProblem() {
     searched.push_back((fs::path(dir) / kName).string());
     dataDirNote.clear();
   }
-  searched.push_back((fs::path(ZYRAK_DATA_INSTALL_DIR) / kName).string());
+  // An installation moved or made under another prefix: the library looks
+  // beside itself before the directory it was configured with.
+  for (const std::string& dir : {DataDirBesideLibrary(), std::string(ZYRAK_DATA_INSTALL_DIR)}) {
+    const std::string place = (fs::path(dir) / kName).lexically_normal().string();
+    if (!dir.empty() && std::find(searched.begin(), searched.end(), place) == searched.end()) searched.push_back(place);
+  }
 
   // The library takes the first place that has the file.
   constexpr std::uintmax_t kTableBytes = 109672;

@@ -1,5 +1,6 @@
 // Where the library looks for the colour table ColorVal.zrk, in its order:
-// the current directory, $ZYRAK_DATA_DIR, the installed data directory. The
+// the current directory, $ZYRAK_DATA_DIR, the data directory of the
+// installation the library belongs to, the configured data directory. The
 // library only says "Can not open ColorVal.zrk file!"; this names the places.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CountsFile.h"
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 
 namespace zyrak::cli {
 

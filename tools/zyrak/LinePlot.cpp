@@ -1,4 +1,4 @@
-#include "SpectrumPlot.h"
+#include "LinePlot.h"
 
 #include <algorithm>
 #include <cctype>
