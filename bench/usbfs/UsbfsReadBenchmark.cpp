@@ -23,6 +23,24 @@ namespace {
 
 constexpr int32_t kPixels = 2048;
 
+// Readies channel 0 with no integration time (its frame is ready at once),
+// times single reads of it on whichever driver the library has, and resets
+// the library.
+void ReadyAndRead(benchmark::State& state, const char* notReadied) {
+  if (zyrakTestUSB(1, kPixels, 1, 0, 0) != 1) state.SkipWithError(notReadied);
+  zyrakSetTimeUSB(0, 0);
+  std::vector<uint16_t> data(kPixels);
+  for (auto _ : state) {
+    if (zyrakDataReadUSB(0, data.data(), 0) != kPixels) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  zyrak::ResetLibrary();
+}
+
 void BM_UsbfsRead(benchmark::State& state) {
   if (!usbfs::InMockEnvironment()) {
     state.SkipWithError("run under umockdev-wrapper");
@@ -38,18 +56,7 @@ void BM_UsbfsRead(benchmark::State& state) {
   bus.At(1).WithModel([](usbfs::InstrumentModel& m) { m.keepPackets = false; return 0; });
   zyrak::ResetLibrary();
   zyrakUseUsb();
-  if (zyrakTestUSB(1, kPixels, 1, 0, 0) != 1) state.SkipWithError("the emulated instrument was not readied");
-  zyrakSetTimeUSB(0, 0);  // the emulated frame is ready at once
-  std::vector<uint16_t> data(kPixels);
-  for (auto _ : state) {
-    if (zyrakDataReadUSB(0, data.data(), 0) != kPixels) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-  zyrak::ResetLibrary();
+  ReadyAndRead(state, "the emulated instrument was not readied");
 }
 BENCHMARK(BM_UsbfsRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -63,18 +70,7 @@ void BM_SimulatorRead(benchmark::State& state) {
   driver->SetClock(clock);
   driver->Instrument(0).Firmware().recording = false;
   lib.SetDriver(std::move(driver));
-  if (zyrakTestUSB(1, kPixels, 1, 0, 0) != 1) state.SkipWithError("no simulated instrument");
-  zyrakSetTimeUSB(0, 0);
-  std::vector<uint16_t> data(kPixels);
-  for (auto _ : state) {
-    if (zyrakDataReadUSB(0, data.data(), 0) != kPixels) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetItemsProcessed(state.iterations());
-  zyrak::ResetLibrary();
+  ReadyAndRead(state, "no simulated instrument");
 }
 BENCHMARK(BM_SimulatorRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -214,8 +214,7 @@ TEST_F(UsbfsFaults, ShortFramesAreRetriedThenRefused) {
 class UsbfsUnplug : public UsbfsBench {
  protected:
   // Runs a read on its own thread, unplugs `port` `ms` into it and returns
-  // the read's result and how long it took. A read that does not end within
-  // 10 s would hang the program: that is reported and the program ends.
+  // the read's result and how long it took.
   std::pair<int, milliseconds> ReadAndUnplug(int ch, int port, int trigger, milliseconds ms) {
     std::vector<uint16_t> data(kPixels);
     auto done = std::make_shared<std::promise<std::pair<int, milliseconds>>>();
@@ -226,13 +225,19 @@ class UsbfsUnplug : public UsbfsBench {
       done->set_value({r, std::chrono::duration_cast<milliseconds>(steady_clock::now() - t0)});
     });
     bus->UnplugDuringRead(port, ms);
-    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      ADD_FAILURE() << "the read did not end after its instrument left the bus";
-      std::fflush(nullptr);
-      std::_Exit(1);
-    }
+    WithinTenSeconds(result, "the read did not end after its instrument left the bus");
     reader.join();
     return result.get();
+  }
+
+  // A thread that does not finish would hang the program: after 10 s the
+  // failure is reported and the program ends.
+  template <class T>
+  static void WithinTenSeconds(std::future<T>& result, const char* hang) {
+    if (result.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+    ADD_FAILURE() << hang;
+    std::fflush(nullptr);
+    std::_Exit(1);
   }
 };
 
@@ -253,11 +258,7 @@ TEST_F(UsbfsUnplug, ADepartureWhileOtherInstrumentsAreOpened) {
     });
     std::this_thread::sleep_for(milliseconds(30));  // the discovery is under way
     bus->Unplug(port);
-    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      ADD_FAILURE() << "discovery and the departure wait for each other";
-      std::fflush(nullptr);
-      std::_Exit(1);
-    }
+    WithinTenSeconds(result, "discovery and the departure wait for each other");
     opener.join();
     EXPECT_EQ(result.get(), 1);
   }
