@@ -71,7 +71,9 @@
 
 #if defined(_WIN32)
 #if defined(ZYRAK_BUILDING)
-#define ZYRAK_API __declspec(dllexport)
+/* The DLL's module-definition file names its exports (plain names, and the
+   three decorated-only ones on 32-bit Windows), so nothing is marked here. */
+#define ZYRAK_API
 #else
 #define ZYRAK_API __declspec(dllimport)
 #endif

@@ -11,6 +11,10 @@
 #                                   compilers, the arm64 libraries (from Debian's arm64
 #                                   architecture, added here when missing) and qemu-user
 #                                   to run the result (scripts/cross-aarch64.sh)
+#   scripts/install-deps.sh cross-windows
+#                                   the MinGW-w64 cross compilers, GoogleTest's
+#                                   sources and Wine (64- and 32-bit, the latter from
+#                                   Debian's i386 architecture) for scripts/cross-windows.sh
 #
 # One package per line, so that lists changed on two branches merge cleanly.
 set -euo pipefail
@@ -60,11 +64,26 @@ cross_aarch64_packages=(
   libcpp-httplib-dev:arm64
 )
 
+cross_windows_packages=(
+  cmake
+  ccache
+  colord-data
+  googletest
+  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-i686-posix
+  binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686
+  wine
+  wine64
+  wine32:i386
+)
+
 case "${1:-test}" in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   cross-aarch64) packages=("${build_packages[@]}" "${cross_aarch64_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|cross-aarch64]" >&2; exit 2 ;;
+  cross-windows) packages=("${cross_windows_packages[@]}") ;;
+  *) echo "usage: $0 [build|test|cross-aarch64|cross-windows]" >&2; exit 2 ;;
 esac
 
 missing=()

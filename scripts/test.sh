@@ -13,6 +13,9 @@ jobs=$(nproc)
 if command -v ccache >/dev/null; then
   export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  # Room for every tree CI builds (native, sanitizers, clang, the cross
+  # ports): at ccache's default 5 GB they evict each other between runs.
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 fi
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON

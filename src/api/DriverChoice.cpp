@@ -6,6 +6,7 @@
 #include "core/Library.h"
 #include "core/Status.h"
 #include "platform/NullDriver.h"
+#include "platform/SystemDriver.h"
 #include "sim/SimDriver.h"
 #if defined(ZYRAK_WITH_LIBUSB)
 #include "platform/libusb/LibusbDriver.h"
@@ -24,6 +25,7 @@ std::unique_ptr<KernelDriver> MakeUsbDriver() {
 #if defined(ZYRAK_WITH_LIBUSB)
   if (auto d = MakeLibusbDriver()) return d;
 #endif
+  if (auto d = MakeSystemDriver()) return d;
   return std::make_unique<NullDriver>();
 }
 

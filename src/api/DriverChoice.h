@@ -22,8 +22,9 @@ std::unique_ptr<KernelDriver> ChooseDriver();
 // `error` set when the file is missing or malformed.
 std::unique_ptr<KernelDriver> MakeSimDriver(const std::string& bench, std::string& error);
 
-// Real instruments; a driver with no devices when libusb is not built in or
-// cannot start.
+// Real instruments: through libusb where it is built in, else through the
+// system's kernel driver (Windows); a driver with no devices when neither
+// can start.
 std::unique_ptr<KernelDriver> MakeUsbDriver();
 
 // The application's choice in code: the library from now on talks through

@@ -10,10 +10,11 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/FileHandle.h"
 
 namespace zyrak::color {
 
@@ -49,10 +50,8 @@ class ColorTableCache {
  private:
   struct FileKey {
     std::string path;
-    uint64_t device = 0, inode = 0;
-    int64_t size = -1;
-    timespec modified{}, changed{};
-    bool operator==(const FileKey&) const;
+    FileStamp stamp;
+    friend bool operator==(const FileKey&, const FileKey&) = default;
   };
 
   int settleSeconds_;

@@ -1,12 +1,12 @@
 #include "color/ColorTableFile.h"
 
-#include <dlfcn.h>
-
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "platform/ModulePath.h"
 
 #ifndef ZYRAK_DATA_INSTALL_DIR
 #define ZYRAK_DATA_INSTALL_DIR "/usr/local/share/zyrakusb"
@@ -49,14 +49,9 @@ std::string FindColorTable() {
   // table is looked for relative to where this library really is (links
   // resolved, so a link to it from elsewhere, e.g. in the Python package,
   // still leads to the real installation) before the configured directory.
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<const void*>(&FindColorTable), &self) != 0 && self.dli_fname != nullptr) {
-    std::error_code ec;
-    const auto library = std::filesystem::canonical(self.dli_fname, ec);
-    if (!ec) {
-      const auto p = library.parent_path() / ZYRAK_DATA_FROM_LIBRARY_DIR / kColorTableName;
-      if (IsFile(p)) return p.lexically_normal().string();
-    }
+  if (const auto library = ModuleHolding(reinterpret_cast<const void*>(&FindColorTable))) {
+    const auto p = library->parent_path() / ZYRAK_DATA_FROM_LIBRARY_DIR / kColorTableName;
+    if (IsFile(p)) return p.lexically_normal().string();
   }
   const auto installed = std::filesystem::path(ZYRAK_DATA_INSTALL_DIR) / kColorTableName;
   if (IsFile(installed)) return installed.string();

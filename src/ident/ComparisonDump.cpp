@@ -1,14 +1,12 @@
 #include "ident/ComparisonDump.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "platform/FileHandle.h"
 
 namespace zyrak::ident {
 
@@ -117,38 +115,15 @@ bool SameValues(const std::vector<double>& kept, std::span<const double> now) {
   return kept.size() == now.size() && std::memcmp(kept.data(), now.data(), now.size_bytes()) == 0;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t r = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<size_t>(r);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ComparisonDump::FileHolds(const std::filesystem::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == text.size();
-  if (same) {
-    readBack_.resize(text.size() + 1);  // one byte more shows a file that grew meanwhile
-    size_t got = 0;
-    for (;;) {
-      const ssize_t r = ::read(fd, readBack_.data() + got, readBack_.size() - got);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<size_t>(r);
-      if (got == readBack_.size()) break;
-    }
-    same = got == text.size() && std::memcmp(readBack_.data(), text.data(), text.size()) == 0;
-  }
-  ::close(fd);
-  return same;
+  FileHandle file(path, FileHandle::Mode::ReadNoFollow);
+  const auto stamp = file.Stamp();
+  if (!stamp || !stamp->regular || static_cast<size_t>(stamp->size) != text.size()) return false;
+  readBack_.resize(text.size() + 1);  // one byte more shows a file that grew meanwhile
+  const auto got = file.ReadUpTo(reinterpret_cast<uint8_t*>(readBack_.data()), readBack_.size());
+  return got && *got == text.size() && std::memcmp(readBack_.data(), text.data(), text.size()) == 0;
 }
 
 void ComparisonDump::Write(const std::filesystem::path& path, std::span<const double> model,
@@ -194,13 +169,12 @@ void ComparisonDump::Write(const std::filesystem::path& path, std::span<const do
   }
   text_.resize(used);
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && WriteAll(fd, text_) &&
-                  (static_cast<size_t>(st.st_size) <= text_.size() ||
-                   ::ftruncate(fd, static_cast<off_t>(text_.size())) == 0);
-  ::close(fd);
+  FileHandle file(path, FileHandle::Mode::WriteNoFollow);
+  if (!file.IsOpen()) return;
+  const auto stamp = file.Stamp();
+  const bool ok = stamp && file.WriteAt(0, text_.data(), text_.size()) &&
+                  (static_cast<size_t>(stamp->size) <= text_.size() ||
+                   file.Truncate(static_cast<int64_t>(text_.size())));
   // After a failed write the file is not known to hold text_: the next call
   // with the same values writes it again (FileHolds reads it back anyway).
   if (!ok) text_.clear();

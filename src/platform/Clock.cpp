@@ -1,14 +1,11 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
-#include <ctime>
 #include <limits>
-#include <thread>
 
 #include "platform/Event.h"
+#include "platform/SystemTime.h"
 
 namespace zyrak {
 
@@ -45,37 +42,9 @@ bool TimerQueue::RunDue(double nowMs) {
 
 // ---- RealClock ------------------------------------------------------------
 
-namespace {
-using Steady = std::chrono::steady_clock;
+RealClock::RealClock() : start_(MonotonicMs()) {}
 
-double SteadyMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(Steady::now().time_since_epoch()).count();
-}
-
-// Sleeps until the steady clock reads `ms` (since its epoch). The deadline is
-// absolute: however late the thread is woken or however often it is
-// interrupted, the sleep ends at the deadline plus one wake-up latency, never
-// at the sum of several.
-void SleepUntilSteadyMs(double ms) {
-  const auto ns = static_cast<int64_t>(std::ceil(ms * 1e6));
-#if defined(__linux__)
-  // steady_clock is CLOCK_MONOTONIC here: a timed sleep on that clock with
-  // TIMER_ABSTIME.
-  timespec at{};
-  at.tv_sec = static_cast<time_t>(ns / 1000000000);
-  at.tv_nsec = static_cast<long>(ns % 1000000000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
-#else
-  std::this_thread::sleep_until(Steady::time_point(std::chrono::duration_cast<Steady::duration>(std::chrono::nanoseconds(ns))));
-#endif
-}
-}  // namespace
-
-RealClock::RealClock() : start_(SteadyMs()) {}
-
-double RealClock::NowMs() { return SteadyMs() - start_; }
+double RealClock::NowMs() { return MonotonicMs() - start_; }
 
 void RealClock::Sleep(uint32_t ms) {
   const double deadline = NowMs() + ms;
@@ -86,7 +55,7 @@ void RealClock::Sleep(uint32_t ms) {
     // To the deadline or to the next timer, whichever comes first; a timer
     // added meanwhile from another thread runs when this sleep ends.
     const double until = std::min(deadline, timers_.NextDue());
-    if (until > now) SleepUntilSteadyMs(start_ + until);
+    if (until > now) SleepUntilMonotonicMs(start_ + until);
   }
 }
 

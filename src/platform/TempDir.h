@@ -1,4 +1,5 @@
-// The library's private scratch directory (mkdtemp, mode 0700) for the
+// The library's private scratch directory (mkdtemp, mode 0700, on Linux; a
+// fresh directory under the user's temp path on Windows) for the
 // transient parameter file. It is made when a call first needs it and removed,
 // with everything in it, when that call ends (Remove), so a process that is
 // killed between calls leaves nothing behind; the destructor removes it too.

@@ -1,8 +1,9 @@
 // The people side of the library: message boxes, OK/Cancel confirmations and
 // file dialogs. Linux has no modal box to show from a library, so by default
 // texts go to stderr with the library's name, confirmations answer Cancel
-// (unless ZYRAK_CONFIRM=ok) and file dialogs answer Cancel. Applications and
-// tests install callbacks to show, record or answer them.
+// (unless ZYRAK_CONFIRM=ok) and file dialogs answer Cancel; on Windows the
+// default is the system's message box and file dialog (platform/UiDefault.h).
+// Applications and tests install callbacks to show, record or answer them.
 #pragma once
 
 #include <cstdint>

@@ -202,7 +202,10 @@ TEST_F(TableLoadingTest, MissingFileIsReportedAndTheTablesKept) {
 
   // A truncated file counts as unreadable: no block is half replaced.
   const auto shortFile = std::filesystem::path(TableDir()) / "short-ColorVal.zrk";
-  std::filesystem::copy_file(TablePath(), shortFile, std::filesystem::copy_options::overwrite_existing);
+  // Removed first rather than overwritten: MinGW's copy_file refuses to
+  // overwrite ("File exists") whatever the options say.
+  std::filesystem::remove(shortFile);
+  std::filesystem::copy_file(TablePath(), shortFile);
   std::filesystem::resize_file(shortFile, 60000);
   log.texts.clear();
   EXPECT_EQ(Calc({0, 0, 0, 380, 780, 5}, Flat(81, 40), shortFile.string()), 1);

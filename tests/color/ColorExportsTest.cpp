@@ -46,7 +46,7 @@ TEST_F(ColorExportsTest, GettersHandOutTheLastResult) {
   ASSERT_EQ(zyrakColorCal(1, 4, 0, 380, 780, 5, f11.data()), 1);
   const ColorResults& r = TheLibrary().color.result;
   struct Triple {
-    int32_t (*get)(double*, double*, double*);
+    int32_t(ZYRAK_CALL* get)(double*, double*, double*);
     double x, y, z;
   };
   const Triple triples[] = {

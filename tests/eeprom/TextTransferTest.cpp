@@ -264,7 +264,7 @@ TEST_F(Text, WritersStopAtTheFirstUnansweredPacket) {
     const char* what;
     uint16_t product;
     sim::Fault fault;
-    int32_t (*write)(const char*, int32_t);
+    int32_t(ZYRAK_CALL* write)(const char*, int32_t);
     size_t packets;  // text packets that reached the instrument
   };
   const Case cases[] = {
