@@ -19,10 +19,17 @@ if command -v ccache >/dev/null; then
 fi
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
+# Each step says how long it took (docs/ports.md keeps the figures).
+step_start=$SECONDS
+took() {
+  echo "test.sh: $1 took $((SECONDS - step_start)) s"
+  step_start=$SECONDS
+}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYRAK_WERROR=$werror
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+took "build and suite"
 
 if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
   # Project files and peak tables are mailed around: their loaders take
@@ -31,6 +38,7 @@ if [[ "${CI:-}" == "true" || -n "${ZYRAK_FUZZ_SECONDS:-}" ]]; then
   # What an instrument streams, the parameter text and bench files: through
   # the real layers, half the time each.
   fuzz/instrument/run.sh "$(( ${ZYRAK_FUZZ_SECONDS:-60} / 2 ))"
+  took "fuzzing"
 fi
 
 if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
@@ -38,6 +46,7 @@ if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "1" ]]; then
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  took "AddressSanitizer build and suite"
 fi
 
 if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "thread" ]]; then
@@ -47,6 +56,7 @@ if [[ "${CI:-}" == "true" || "${ZYRAK_SANITIZE:-}" == "thread" ]]; then
   cmake --build build-tsan -j"$jobs" --target zyrak_thread_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan -L threads --no-tests=error --output-on-failure -j"$jobs"
+  took "ThreadSanitizer build and thread tests"
 fi
 
 if [[ "${CI:-}" == "true" ]]; then
@@ -55,4 +65,5 @@ if [[ "${CI:-}" == "true" ]]; then
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
   cmake --build build-clang -j"$jobs"
   ctest --test-dir build-clang --output-on-failure -j"$jobs"
+  took "clang build and suite"
 fi
