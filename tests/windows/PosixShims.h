@@ -10,6 +10,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 inline int setenv(const char* name, const char* value, int overwrite) {
   if (!overwrite && getenv(name) != nullptr) return 0;
   return _putenv_s(name, value) == 0 ? 0 : -1;
@@ -20,23 +23,14 @@ inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1
 
 inline char* mkdtemp(char* templ) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char* name = static_cast<char*>(malloc(strlen(templ) + 1));
-    strcpy(name, templ);
-    if (_mktemp_s(name, strlen(name) + 1) != 0) {
-      free(name);
-      return nullptr;
-    }
-    const bool made = _mkdir(name) == 0;
-    if (made) strcpy(templ, name);
-    free(name);
-    if (made) return templ;
+    std::string name(templ);
+    if (_mktemp_s(name.data(), name.size() + 1) != 0) return nullptr;
+    if (_mkdir(name.c_str()) == 0) return strcpy(templ, name.c_str());
   }
   return nullptr;
 }
 
 // Windows paths are wide: tests hand a path's c_str() to setenv.
-#include <string>
-#include <vector>
 inline int setenv(const char* name, const wchar_t* value, int overwrite) {
   std::vector<char> narrow(wcslen(value) * 4 + 1, '\0');
   if (wcstombs(narrow.data(), value, narrow.size()) == static_cast<size_t>(-1)) return -1;
